@@ -1,0 +1,41 @@
+// The chain: plain data that chain building produces and generation walks, and its
+// text form.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace markov {
+
+// A word that follows a part's own word in the text, with its weight in percent.
+struct Follower {
+  std::string word;
+  int weight = 0;           // 0..100
+  std::size_t part = 0;    // index of the follower's own part in the same chain
+  friend bool operator==(const Follower&, const Follower&) = default;
+};
+
+// One word of the text and the words that follow it, in the order that the weighted
+// draw and the text form use. The part's own word is kept apart from its followers,
+// so a follower spelled like the reserved key "_word" cannot overwrite it.
+struct ChainPart {
+  std::string word;
+  std::vector<Follower> followers;
+  friend bool operator==(const ChainPart&, const ChainPart&) = default;
+};
+
+// One part per distinct word of the text, in order of first occurrence. Never empty
+// when it comes from gen(); every follower's `part` names the part of its word.
+using Chain = std::vector<ChainPart>;
+
+// Appends "{'_word': 'на', 'канале': 100}": the reserved key and the part's word,
+// then each follower and its weight.
+void append_part_text(std::string& out, const ChainPart& part);
+[[nodiscard]] std::string part_text(const ChainPart& part);
+
+// "[{...}, {...}]": the text form of the whole chain.
+[[nodiscard]] std::string chain_text(const Chain& chain);
+
+}  // namespace markov

@@ -1,0 +1,95 @@
+#include "generate.h"
+
+#include <array>
+#include <random>
+
+#include "textform/textform.h"
+
+namespace markov {
+
+using textform::TraceWriter;
+using textform::write_line;
+
+namespace {
+
+UniformDraw draw_from(std::mt19937_64 engine) {
+  return [engine](std::size_t low, std::size_t high) mutable {
+    return std::uniform_int_distribution<std::size_t>(low, high)(engine);
+  };
+}
+
+}  // namespace
+
+UniformDraw seeded_draw(std::uint64_t seed) { return draw_from(std::mt19937_64(seed)); }
+
+UniformDraw unpredictable_draw() {
+  std::random_device device;
+  std::array<std::uint32_t, 8> words{};
+  for (std::uint32_t& word : words) word = device();
+  std::seed_seq seeds(words.begin(), words.end());
+  return draw_from(std::mt19937_64(seeds));
+}
+
+DeadEnd::DeadEnd(const std::string& quoted_word)
+    : std::runtime_error("тупик: у слова " + quoted_word + " нет продолжения, которое можно выбрать") {}
+
+std::size_t choice(const ChainPart& part, const UniformDraw& draw, TraceWriter& trace) {
+  if (trace.active()) {
+    std::string weights;
+    textform::append_list(weights, part.followers, [](std::string& out, const Follower& f) {
+      textform::append_integer(out, f.weight);
+    });
+    write_line(trace, weights);
+  }
+  // The strict comparison below means a number n is taken only when n < total, and
+  // the smallest number is 1: below a total of 2 nothing is ever taken.
+  std::int64_t total = 0;
+  for (const Follower& follower : part.followers) total += follower.weight;
+  if (total < 2) throw DeadEnd(textform::quoted(part.word));
+
+  while (true) {
+    const auto choice_builder = static_cast<std::int64_t>(draw(1, 100));
+    std::int64_t addit1 = 0;
+    for (std::size_t d = 0; d < part.followers.size(); ++d) {
+      if (choice_builder < part.followers[d].weight + addit1) return d + 1;
+      addit1 += part.followers[d].weight;
+    }
+  }
+}
+
+std::vector<std::string> say(const Chain& chain, std::size_t length, const UniformDraw& draw,
+                             TraceWriter& trace) {
+  const textform::FlushOnExit flush_when_done(trace);
+  if (chain.empty()) throw std::invalid_argument("say: the chain has no parts");
+  if (trace.active()) write_line(trace, chain_text(chain), "input list 2 say");
+
+  std::size_t wordn = draw(0, chain.size() - 1);
+  if (trace.active()) write_line(trace, part_text(chain[wordn]), "wordn");
+  std::vector<std::string> answer;
+  answer.reserve(length + 1);
+  answer.push_back(chain[wordn].word);
+
+  for (std::size_t step = 0; step < length; ++step) {
+    const ChainPart& current = chain[wordn];
+    const std::size_t nextword = choice(current, draw, trace);
+    write_line(trace, nextword);
+    write_line(trace, current.word);
+    const Follower& follower = current.followers[nextword - 1];
+    // Each word has exactly one part, so the scan for the follower's part ends at
+    // the part the follower names; the trace shows every part it passes.
+    const std::size_t found = follower.part;
+    const ChainPart& next = chain.at(found);  // a chain not made by gen() must not be read past its end
+    if (trace.active()) {
+      for (std::size_t b = 0; b <= found; ++b) {
+        write_line(trace, chain[b].word, "ybub");
+        write_line(trace, follower.word, "nextword");
+      }
+      write_line(trace, found, "b");
+    }
+    wordn = found;
+    answer.push_back(next.word);
+  }
+  return answer;
+}
+
+}  // namespace markov

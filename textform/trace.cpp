@@ -1,0 +1,156 @@
+#include "trace.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+namespace textform {
+
+namespace {
+
+constexpr std::size_t kStageBytes = std::size_t{1} << 18;
+// Below this a piece is cheaper to copy than to give an iovec of its own.
+constexpr std::size_t kReferenceMinBytes = 4096;
+constexpr std::size_t kMaxPending = IOV_MAX;
+
+bool is_dev_null(int fd) {
+  struct stat target {};
+  struct stat null_device {};
+  if (::fstat(fd, &target) != 0) return true;  // not open: nobody can read it
+  if (!S_ISCHR(target.st_mode)) return false;
+  return ::stat("/dev/null", &null_device) == 0 && S_ISCHR(null_device.st_mode) &&
+         target.st_rdev == null_device.st_rdev;
+}
+
+void wait_until_writable(int fd) noexcept {
+  pollfd request{fd, POLLOUT, 0};
+  // Any outcome is fine: the next write either succeeds or reports the real error.
+  (void)::poll(&request, 1, -1);
+}
+
+}  // namespace
+
+void prepare_standard_streams() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // open() takes the lowest free descriptor, which is `fd` itself since the
+      // lower ones are open by now.
+      const int opened = ::open("/dev/null", O_RDWR);
+      if (opened != -1 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+      }
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+TraceWriter::TraceWriter(int fd) : TraceWriter(fd, nullptr, !is_dev_null(fd)) {}
+
+TraceWriter::TraceWriter(int fd, std::string* capture, bool active)
+    : fd_(fd), capture_(capture), active_(active) {
+  if (active_) {
+    stage_ = std::make_unique_for_overwrite<char[]>(kStageBytes);
+    pending_.reserve(kMaxPending);
+  }
+}
+
+TraceWriter TraceWriter::capturing(std::string& out) { return TraceWriter(-1, &out, true); }
+
+TraceWriter TraceWriter::discarding() { return TraceWriter(-1, nullptr, false); }
+
+TraceWriter::~TraceWriter() { flush(); }
+
+void TraceWriter::put(std::string_view bytes) {
+  if (!active_ || bytes.empty()) return;
+  if (bytes.size() > kStageBytes - staged_) {
+    flush();
+    if (!active_) return;
+    if (bytes.size() >= kStageBytes) {
+      // Too long to stage: write it now, while the caller's memory is certainly valid.
+      pending_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
+      write_pending();
+      return;
+    }
+  }
+  std::memcpy(stage_.get() + staged_, bytes.data(), bytes.size());
+  staged_ += bytes.size();
+}
+
+void TraceWriter::put_ref(std::string_view bytes) {
+  if (bytes.size() < kReferenceMinBytes) {
+    put(bytes);
+    return;
+  }
+  if (!active_) return;
+  // One slot for the staged run that may follow this piece.
+  if (pending_.size() + 3 > kMaxPending) {
+    flush();
+    if (!active_) return;
+  }
+  close_staged_run();
+  pending_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
+}
+
+void TraceWriter::close_staged_run() {
+  if (staged_ > run_start_) {
+    pending_.push_back({stage_.get() + run_start_, staged_ - run_start_});
+    run_start_ = staged_;
+  }
+}
+
+void TraceWriter::flush() noexcept {
+  if (!active_) return;
+  close_staged_run();
+  write_pending();
+}
+
+void TraceWriter::write_pending() noexcept {
+  if (capture_ != nullptr) {
+    for (const iovec& piece : pending_) {
+      capture_->append(static_cast<const char*>(piece.iov_base), piece.iov_len);
+    }
+  } else {
+    iovec* next = pending_.data();
+    std::size_t left = pending_.size();
+    while (left > 0) {
+      const ssize_t written = ::writev(fd_, next, static_cast<int>(std::min(left, kMaxPending)));
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+          wait_until_writable(fd_);
+          continue;
+        }
+        active_ = false;  // EPIPE, ENOSPC, EIO, EBADF...: the trace is lost from here on
+        break;
+      }
+      if (written == 0) {
+        active_ = false;
+        break;
+      }
+      auto remaining = static_cast<std::size_t>(written);
+      while (left > 0 && remaining >= next->iov_len) {
+        remaining -= next->iov_len;
+        ++next;
+        --left;
+      }
+      if (left > 0) {
+        next->iov_base = static_cast<char*>(next->iov_base) + remaining;
+        next->iov_len -= remaining;
+      }
+    }
+  }
+  pending_.clear();
+  staged_ = 0;
+  run_start_ = 0;
+  if (!active_) stage_.reset();
+}
+
+}  // namespace textform
