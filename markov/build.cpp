@@ -141,9 +141,9 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
   std::string parts_text;
   std::vector<std::size_t> part_end;
   part_end.reserve(chain.size());
-  for (const ChainPart& part : chain) {
-    if (!parts_text.empty()) parts_text += ", ";
-    append_part_text(parts_text, part);
+  for (std::size_t w = 0; w < chain.size(); ++w) {
+    if (w > 0) parts_text += ", ";
+    append_part_text(parts_text, chain, w);
     part_end.push_back(parts_text.size());
   }
 
@@ -219,7 +219,7 @@ Chain gen(std::string_view text, TraceWriter& trace) {
     }
     part.followers.reserve(order.size());
     for (const std::size_t f : order) {
-      part.followers.push_back({std::string(tokens.words[f]), weight_percent(last - first, times[f]), f});
+      part.followers.push_back({f, weight_percent(last - first, times[f])});
       times[f] = 0;
     }
   }

@@ -4,16 +4,15 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace markov {
 
-// A word that follows a part's own word in the text, with its weight in percent.
+// A word that follows a part's own word in the text, named by the index of its own
+// part in the same chain, with its weight in percent (0..100).
 struct Follower {
-  std::string word;
-  int weight = 0;           // 0..100
-  std::size_t part = 0;    // index of the follower's own part in the same chain
+  std::size_t part = 0;
+  int weight = 0;
   friend bool operator==(const Follower&, const Follower&) = default;
 };
 
@@ -27,13 +26,14 @@ struct ChainPart {
 };
 
 // One part per distinct word of the text, in order of first occurrence. Never empty
-// when it comes from gen(); every follower's `part` names the part of its word.
+// when it comes from gen(). A follower's word is chain[follower.part].word, so every
+// follower has a part of its own by construction.
 using Chain = std::vector<ChainPart>;
 
-// Appends "{'_word': 'на', 'канале': 100}": the reserved key and the part's word,
-// then each follower and its weight.
-void append_part_text(std::string& out, const ChainPart& part);
-[[nodiscard]] std::string part_text(const ChainPart& part);
+// Appends the text form of chain[index], "{'_word': 'на', 'канале': 100}": the
+// reserved key and the part's word, then each follower's word and its weight.
+void append_part_text(std::string& out, const Chain& chain, std::size_t index);
+[[nodiscard]] std::string part_text(const Chain& chain, std::size_t index);
 
 // "[{...}, {...}]": the text form of the whole chain.
 [[nodiscard]] std::string chain_text(const Chain& chain);

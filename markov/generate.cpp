@@ -64,7 +64,7 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, const Unifo
   if (trace.active()) write_line(trace, chain_text(chain), "input list 2 say");
 
   std::size_t wordn = draw(0, chain.size() - 1);
-  if (trace.active()) write_line(trace, part_text(chain[wordn]), "wordn");
+  if (trace.active()) write_line(trace, part_text(chain, wordn), "wordn");
   std::vector<std::string> answer;
   answer.reserve(length + 1);
   answer.push_back(chain[wordn].word);
@@ -82,7 +82,7 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, const Unifo
     if (trace.active()) {
       for (std::size_t b = 0; b <= found; ++b) {
         write_line(trace, chain[b].word, "ybub");
-        write_line(trace, follower.word, "nextword");
+        write_line(trace, next.word, "nextword");
       }
       write_line(trace, found, "b");
     }

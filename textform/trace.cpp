@@ -116,6 +116,7 @@ void TraceWriter::write_pending() noexcept {
   if (capture_ != nullptr) {
     for (const iovec& piece : pending_) {
       capture_->append(static_cast<const char*>(piece.iov_base), piece.iov_len);
+      written_ += piece.iov_len;
     }
   } else {
     iovec* next = pending_.data();
@@ -136,6 +137,7 @@ void TraceWriter::write_pending() noexcept {
         break;
       }
       auto remaining = static_cast<std::size_t>(written);
+      written_ += remaining;
       while (left > 0 && remaining >= next->iov_len) {
         remaining -= next->iov_len;
         ++next;

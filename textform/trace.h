@@ -40,6 +40,8 @@ class TraceWriter {
   ~TraceWriter();
 
   [[nodiscard]] bool active() const noexcept { return active_; }
+  // Bytes handed over to the descriptor or the capture string so far.
+  [[nodiscard]] std::size_t written() const noexcept { return written_; }
 
   // Writes `bytes`, copying them.
   void put(std::string_view bytes);
@@ -61,6 +63,7 @@ class TraceWriter {
   std::size_t staged_ = 0;      // bytes used in stage_
   std::size_t run_start_ = 0;  // first staged byte not yet covered by an entry of pending_
   std::vector<iovec> pending_;
+  std::size_t written_ = 0;
 };
 
 namespace detail {

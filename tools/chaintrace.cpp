@@ -117,8 +117,8 @@ int run(const std::vector<std::string_view>& args) {
   }
   if (command == "chain") {
     textform::TraceWriter no_trace = textform::TraceWriter::discarding();
-    trace.put(markov::chain_text(markov::gen(text, no_trace)));
-    trace.put("\n");
+    const markov::Chain chain = markov::gen(text, no_trace);
+    if (trace.active()) textform::write_line(trace, markov::chain_text(chain));
     return 0;
   }
   return run_say(text, say_options, trace);

@@ -1,0 +1,85 @@
+// How a generation step's cost depends on the chain's size with the trace discarded
+// (it should not), and how fast the generation trace moves through a pipe next to
+// plain large writes of as many bytes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "markov/build.h"
+#include "markov/generate.h"
+#include "pipe.h"
+#include "textgen.h"
+
+namespace {
+
+using textform::TraceWriter;
+
+// w0 w1 ... w(n-1) w0: n parts, each with one follower, no dead end.
+markov::Chain cycle_chain(std::size_t parts) {
+  std::string text;
+  for (std::size_t i = 0; i <= parts; ++i) text += "w" + std::to_string(i % parts) + " ";
+  text.pop_back();
+  TraceWriter no_trace = TraceWriter::discarding();
+  return markov::gen(text, no_trace);
+}
+
+void BM_SayTraceDiscarded(benchmark::State& state) {
+  const markov::Chain chain = cycle_chain(static_cast<std::size_t>(state.range(0)));
+  const markov::UniformDraw draw = markov::seeded_draw(1);
+  for (auto _ : state) {
+    TraceWriter no_trace = TraceWriter::discarding();
+    benchmark::DoNotOptimize(markov::say(chain, 8, draw, no_trace));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SayTraceDiscarded)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(benchmark::o1);
+
+markov::Chain prose_chain() {
+  TraceWriter no_trace = TraceWriter::discarding();
+  return markov::gen(bench::zipf_text(20000), no_trace);
+}
+
+constexpr int kWalksPerRound = 200;
+
+void BM_SayTraceIntoPipe(benchmark::State& state) {
+  const markov::Chain chain = prose_chain();
+  const markov::UniformDraw draw = markov::seeded_draw(1);
+  const bench::DrainedPipe pipe;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    TraceWriter trace(pipe.write_end());
+    for (int walk = 0; walk < kWalksPerRound; ++walk) {
+      try {
+        benchmark::DoNotOptimize(markov::say(chain, 8, draw, trace));
+      } catch (const markov::DeadEnd&) {
+      }
+    }
+    bytes += trace.written();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_SayTraceIntoPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
+  const markov::Chain chain = prose_chain();
+  const markov::UniformDraw draw = markov::seeded_draw(1);
+  const bench::DrainedPipe pipe;
+  std::size_t round_bytes = 0;
+  {
+    TraceWriter trace(pipe.write_end());
+    for (int walk = 0; walk < kWalksPerRound; ++walk) {
+      try {
+        (void)markov::say(chain, 8, draw, trace);
+      } catch (const markov::DeadEnd&) {
+      }
+    }
+    round_bytes = trace.written();
+  }
+  for (auto _ : state) pipe.write_plain(round_bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * round_bytes));
+}
+BENCHMARK(BM_PlainWritesIntoPipeLikeSay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

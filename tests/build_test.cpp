@@ -1,0 +1,249 @@
+#include "markov/build.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reference_gen.h"
+#include "textform/textform.h"
+
+namespace {
+
+using markov::Chain;
+using textform::TraceWriter;
+
+constexpr std::string_view kSeedText =
+    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
+
+Chain build(std::string_view text) {
+  TraceWriter no_trace = TraceWriter::discarding();
+  return markov::gen(text, no_trace);
+}
+
+std::string building_trace(std::string_view text) {
+  std::string out;
+  {
+    TraceWriter trace = TraceWriter::capturing(out);
+    (void)markov::gen(text, trace);
+  }
+  return out;
+}
+
+TEST(Split, CutsAtEverySingleSpaceOnly) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string_view> tokens;
+  } cases[] = {
+      {"", {""}},
+      {" ", {"", ""}},
+      {"a  b", {"a", "", "b"}},
+      {" a ", {"", "a", ""}},
+      {"a\tb\nc\u00a0d", {"a\tb\nc\u00a0d"}},
+      {"Да да", {"Да", "да"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(markov::split(c.text), c.tokens);
+  }
+}
+
+TEST(Find, GivesThePositionOfTheNthOccurrence) {
+  const std::vector<std::string_view> list = {"a", "b", "a", "c", "a"};
+  EXPECT_EQ(markov::find(list, "a", 1), 0);
+  EXPECT_EQ(markov::find(list, "a", 3), 4);
+  EXPECT_EQ(markov::find(list, "a", 4), -1);
+  EXPECT_EQ(markov::find(list, "c", 1), 3);
+  EXPECT_EQ(markov::find(list, "d", 1), -1);
+}
+
+TEST(Waw, ListsFollowersAndTracesEachOccurrence) {
+  const std::vector<std::string_view> tokens = {"x", "a", "x", "b", "x"};
+  std::string out;
+  std::vector<std::string_view> followers;
+  {
+    TraceWriter trace = TraceWriter::capturing(out);
+    followers = markov::waw("x", tokens, trace);
+  }
+  EXPECT_EQ(followers, (std::vector<std::string_view>{"a", "b"}));
+  const std::string list = "['x', 'a', 'x', 'b', 'x']\n";
+  EXPECT_EQ(out, list + "1\n" + list + "3\n" + list);
+}
+
+TEST(Weights, NearestIntegerOfTheDoubleProductHalvesToEven) {
+  const struct {
+    std::size_t length, count;
+    int weight;
+  } cases[] = {
+      {1, 1, 100}, {2, 1, 50},  {3, 1, 33},   {3, 2, 67}, {6, 1, 17},
+      {8, 1, 12},  {8, 3, 38},  {8, 5, 62},   {8, 7, 88},
+      {24, 15, 63},  // (100.0 / 24) * 15 is 62.50000000000001 in double
+      {200, 1, 0},   // exactly 0.5: to the even 0
+      {201, 1, 0},   {201, 201, 100}, {400, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << "/" << c.length);
+    EXPECT_EQ(markov::weight_percent(c.length, c.count), c.weight);
+  }
+}
+
+TEST(Calcprob, OneEntryPerElementInOrder) {
+  using E = markov::WeightEntry;
+  EXPECT_EQ(markov::calcprob({}), std::vector<E>{});
+  EXPECT_EQ(markov::calcprob({"a", "b", "a"}), (std::vector<E>{{"a", 67}, {"b", 33}, {"a", 67}}));
+  EXPECT_EQ(markov::calcprob({"z"}), (std::vector<E>{{"z", 100}}));
+}
+
+// Each part as "word: follower weight, follower weight".
+std::vector<std::string> summary(const Chain& chain) {
+  std::vector<std::string> lines;
+  for (const markov::ChainPart& part : chain) {
+    std::string line = part.word + ":";
+    for (const markov::Follower& follower : part.followers) {
+      line += " " + chain.at(follower.part).word + " " + std::to_string(follower.weight);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(Gen, ChainsOfWorkedExamples) {
+  const struct {
+    std::string_view text;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {kSeedText,
+       {"привет: вы 50 всем 50", "всем: привет 50 вы 50", "вы: привет 33 на 33 соверма 33",
+        "на: канале 100", "канале: бурмяка 100", "бурмяка: вильдоза 100", "вильдоза: и 100",
+        "и: всем 100", "соверма: сво 100", "сво: вы 50 сво 50"}},
+      {"x a x b", {"x: b 50 a 50", "a: x 100", "b:"}},      // the last follower leads
+      {"x a x b x a", {"x: a 67 b 33", "a: x 100", "b: x 100"}},
+      {"a b a", {"a: b 100", "b: a 100"}},
+      {"", {":"}},
+      {"a  b", {"a:  100", ": b 100", "b:"}},
+      {"одно", {"одно:"}},
+      {"a a", {"a: a 100"}},
+      {"Да да Да", {"Да: да 100", "да: Да 100"}},
+      {"_word x _word", {"_word: x 100", "x: _word 100"}},  // an ordinary word, its part intact
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(summary(build(c.text)), c.parts);
+  }
+}
+
+TEST(Gen, ManyFollowersGetWeightZeroAndStayListed) {
+  std::string text;
+  for (int i = 0; i < 201; ++i) text += "w " + std::to_string(i) + " ";
+  const Chain chain = build(text);
+  ASSERT_EQ(chain[0].word, "w");
+  ASSERT_EQ(chain[0].followers.size(), 201u);
+  EXPECT_EQ(chain[chain[0].followers[0].part].word, "200");  // the last occurrence's follower leads
+  EXPECT_EQ(chain[chain[0].followers[1].part].word, "0");
+  for (const markov::Follower& follower : chain[0].followers) EXPECT_EQ(follower.weight, 0);
+}
+
+TEST(Gen, TraceOfABA) {
+  const std::string list = "['a', 'b', 'a']";
+  const std::string expected = list + " inp str split\n" "a inp str split symbol\n" "1 \n" +
+                               list + "\n1\n" + list + "\n" "['b'] слова после слова a\n" +
+                               list + "\n1\n" + list + "\n" + list + "\n1\n" + list + "\n" +
+                               "[{'_word': 'a', 'b': 100}] chain\n" +
+                               list + " inp str split\n" "b inp str split symbol\n" "1 \n" +
+                               list + "\n2\n" "['a'] слова после слова b\n" +
+                               list + "\n2\n" + list + "\n2\n" +
+                               "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] chain\n";
+  EXPECT_EQ(building_trace("a b a"), expected);
+}
+
+TEST(Gen, TraceOfAnEmptyText) {
+  EXPECT_EQ(building_trace(""),
+            "[''] inp str split\n inp str split symbol\n1 \n['']\n[] слова после слова \n['']\n"
+            "[{'_word': ''}] chain\n");
+}
+
+// Texts that stress the order of followers, repeats, empty tokens, quoting and the
+// writer's by-reference path (token lists longer than its copy threshold).
+std::vector<std::string> differential_texts() {
+  std::vector<std::string> texts = {
+      std::string(kSeedText), "a b a", "", " ", "   ", "a", "x a x b x a", "a a a a",
+      "_word _word a _word", "it's \"q\" it's\ta\nb \\ it's", "\xff\xfe a \xff",
+  };
+  std::mt19937 random(20261224);
+  const std::vector<std::string> vocabulary = {"a", "b", "c", "", "_word", "ё", "d'e"};
+  for (int t = 0; t < 60; ++t) {
+    std::string text;
+    const int tokens = static_cast<int>(random() % 40);
+    for (int i = 0; i < tokens; ++i) {
+      if (i) text += ' ';
+      text += vocabulary[random() % vocabulary.size()];
+    }
+    texts.push_back(text);
+  }
+  std::string long_words;
+  for (int i = 0; i < 300; ++i) {
+    if (i) long_words += ' ';
+    long_words += "слово_номер_" + std::to_string(random() % 150);
+  }
+  texts.push_back(long_words);
+  return texts;
+}
+
+TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
+  for (const std::string& text : differential_texts()) {
+    SCOPED_TRACE(textform::quoted(text.substr(0, 80)));
+    std::string fast_trace;
+    std::string literal_trace;
+    Chain fast;
+    Chain literal;
+    {
+      TraceWriter trace = TraceWriter::capturing(fast_trace);
+      fast = markov::gen(text, trace);
+    }
+    {
+      TraceWriter trace = TraceWriter::capturing(literal_trace);
+      literal = reference::gen(text, trace);
+    }
+    EXPECT_EQ(fast, literal);
+    EXPECT_EQ(fast_trace.size(), literal_trace.size());
+    EXPECT_TRUE(fast_trace == literal_trace);
+    EXPECT_EQ(build(text), fast);  // the same chain when nobody reads the trace
+  }
+}
+
+// The developer tool, run as a user would run it.
+std::pair<int, std::string> run_chaintrace(const std::string& arguments) {
+  const std::string command = "exec 2>&1\n" + std::string(CHAINTRACE_PATH) + " " + arguments + "\n";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return {WEXITSTATUS(status), output};
+}
+
+TEST(Chaintrace, BuildChainAndBadCalls) {
+  auto [status, output] = run_chaintrace("build - < /dev/null");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output, building_trace(""));
+  std::tie(status, output) = run_chaintrace("chain /dev/stdin <<EOF\nx a x b\nEOF");
+  EXPECT_EQ(status, 0);  // the line feed belongs to the last token
+  EXPECT_EQ(output, "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n");
+  std::tie(status, output) = run_chaintrace("chain - < /dev/null");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(output, "[{'_word': ''}]\n");
+  std::tie(status, output) = run_chaintrace("build /nonexistent/file");
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
+  std::tie(status, output) = run_chaintrace("frobnicate x");
+  EXPECT_EQ(status, 2);
+  std::tie(status, output) = run_chaintrace("say - --steps many < /dev/null");
+  EXPECT_EQ(status, 2);
+}
+
+}  // namespace

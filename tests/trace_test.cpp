@@ -1,0 +1,145 @@
+#include "textform/trace.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using textform::TraceWriter;
+
+TEST(Trace, LinesJoinItemsWithOneSpace) {
+  std::string out;
+  {
+    TraceWriter trace = TraceWriter::capturing(out);
+    textform::write_line(trace, "['a'] слова после слова", "a");
+    textform::write_line(trace, 1, "");  // an empty word leaves nothing after its separator
+    textform::write_line(trace, std::size_t{42});
+    textform::write_line(trace, -7, "b");
+  }
+  EXPECT_EQ(out, "['a'] слова после слова a\n1 \n42\n-7 b\n");
+}
+
+TEST(Trace, ReferencedAndCopiedPiecesKeepTheirOrder) {
+  const std::string big(5000, 'x');      // written by reference
+  const std::string huge(300000, 'y');   // larger than the block buffer
+  std::string expected;
+  std::string out;
+  {
+    TraceWriter trace = TraceWriter::capturing(out);
+    for (int i = 0; i < 3000; ++i) {  // more pieces than one writev takes
+      trace.put_ref(big);
+      textform::write_line(trace, i);
+      expected += big + std::to_string(i) + "\n";
+    }
+    trace.put(huge);
+    trace.put_ref("short");
+    expected += huge + "short";
+  }
+  EXPECT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+}
+
+// Runs `body` in a child process and gives its exit status (or 128 + signal).
+int in_child(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) std::_Exit(body());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Writes about 50 MB of trace and reports whether the writer still thinks anyone reads it.
+bool write_a_lot(TraceWriter& trace) {
+  const std::string line(10000, 'z');
+  for (int i = 0; i < 5000; ++i) {
+    trace.put_ref(line);
+    trace.put("\n");
+  }
+  trace.flush();
+  return trace.active();
+}
+
+TEST(Trace, ClosedStdoutIsReopenedOnDevNullAndTheTraceSkipped) {
+  EXPECT_EQ(in_child([] {
+              ::close(STDOUT_FILENO);
+              textform::prepare_standard_streams();
+              // Descriptor 1 is taken again, so a file opened now cannot become stdout.
+              const int file = ::open("/dev/zero", O_RDONLY);
+              if (file == STDOUT_FILENO) return 10;
+              TraceWriter trace(STDOUT_FILENO);
+              return trace.active() ? 11 : 0;
+            }),
+            0);
+}
+
+TEST(Trace, DevNullIsNotWrittenTo) {
+  EXPECT_EQ(in_child([] {
+              const int null = ::open("/dev/null", O_WRONLY);
+              ::dup2(null, STDOUT_FILENO);
+              TraceWriter trace(STDOUT_FILENO);
+              return trace.active() ? 1 : 0;
+            }),
+            0);
+}
+
+TEST(Trace, FullDiskIsDroppedSilently) {
+  EXPECT_EQ(in_child([] {
+              const int full = ::open("/dev/full", O_WRONLY);
+              if (full < 0) return 0;  // no /dev/full here: nothing to show
+              ::dup2(full, STDOUT_FILENO);
+              TraceWriter trace(STDOUT_FILENO);
+              if (!trace.active()) return 1;
+              return write_a_lot(trace) ? 2 : 0;
+            }),
+            0);
+}
+
+TEST(Trace, ReaderThatGoesAwayDoesNotKillTheProcess) {
+  EXPECT_EQ(in_child([] {
+              int ends[2];
+              if (::pipe(ends) != 0) return 1;
+              ::dup2(ends[1], STDOUT_FILENO);
+              ::close(ends[1]);
+              ::close(ends[0]);  // nobody will ever read
+              textform::prepare_standard_streams();
+              TraceWriter trace(STDOUT_FILENO);
+              return write_a_lot(trace) ? 2 : 0;
+            }),
+            0);
+}
+
+TEST(Trace, NonBlockingPipeGetsEveryByte) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ends[0]);
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    TraceWriter trace(ends[1]);
+    std::_Exit(write_a_lot(trace) ? 0 : 1);
+  }
+  ::close(ends[1]);
+  std::size_t received = 0;
+  char buffer[1 << 16];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    ASSERT_GT(n, 0);
+    received += static_cast<std::size_t>(n);
+    if (received < 1000000) std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow reader at first
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(received, 5000u * 10001u);
+}
+
+}  // namespace
