@@ -140,12 +140,9 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
   // All parts rendered once; the chain after k parts is a prefix of this text.
   std::string parts_text;
   std::vector<std::size_t> part_end;
-  part_end.reserve(chain.size());
-  for (std::size_t w = 0; w < chain.size(); ++w) {
-    if (w > 0) parts_text += ", ";
-    append_part_text(parts_text, chain, w);
-    part_end.push_back(parts_text.size());
-  }
+  append_parts_text(parts_text, chain, &part_end);
+  // Both texts above are written by reference: flush before they go out of scope.
+  const textform::FlushOnExit flush_while_referenced(trace);
 
   const std::size_t last_word = tokens.word_at.back();
   std::string followers_text;

@@ -38,4 +38,11 @@ void append_part_text(std::string& out, const Chain& chain, std::size_t index);
 // "[{...}, {...}]": the text form of the whole chain.
 [[nodiscard]] std::string chain_text(const Chain& chain);
 
+// Appends the text forms of all parts joined by ", ", which is the chain's text form
+// without its brackets; `part_ends`, when given, receives where each part's text ends
+// in `out`, so the text of the first k parts is a prefix. Each word is quoted once,
+// however many parts it follows in.
+void append_parts_text(std::string& out, const Chain& chain,
+                       std::vector<std::size_t>* part_ends = nullptr);
+
 }  // namespace markov

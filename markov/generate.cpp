@@ -59,9 +59,14 @@ std::size_t choice(const ChainPart& part, const UniformDraw& draw, TraceWriter& 
 
 std::vector<std::string> say(const Chain& chain, std::size_t length, const UniformDraw& draw,
                              TraceWriter& trace) {
+  // Declared before the flush guard, so it outlives the flush that writes it.
+  std::string chain_line;
   const textform::FlushOnExit flush_when_done(trace);
   if (chain.empty()) throw std::invalid_argument("say: the chain has no parts");
-  if (trace.active()) write_line(trace, chain_text(chain), "input list 2 say");
+  if (trace.active()) {
+    chain_line = chain_text(chain) + " input list 2 say\n";
+    trace.put_ref(chain_line);
+  }
 
   std::size_t wordn = draw(0, chain.size() - 1);
   if (trace.active()) write_line(trace, part_text(chain, wordn), "wordn");
@@ -80,9 +85,11 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, const Unifo
     const std::size_t found = follower.part;
     const ChainPart& next = chain.at(found);  // a chain not made by gen() must not be read past its end
     if (trace.active()) {
+      const std::string nextword_line = next.word + " nextword\n";
       for (std::size_t b = 0; b <= found; ++b) {
-        write_line(trace, chain[b].word, "ybub");
-        write_line(trace, next.word, "nextword");
+        trace.put(chain[b].word);
+        trace.put(" ybub\n");
+        trace.put(nextword_line);
       }
       write_line(trace, found, "b");
     }

@@ -84,29 +84,37 @@ void append_quoted(std::string& out, std::string_view word) {
 
   out.reserve(out.size() + word.size() + 2);
   out += mark;
+  // Characters written as they are go out in runs; only escapes break a run.
+  std::size_t run_start = 0;
+  const auto end_run_at = [&](std::size_t i) { out.append(word.data() + run_start, i - run_start); };
   std::size_t i = 0;
   while (i < word.size()) {
-    const unsigned char lead = static_cast<unsigned char>(word[i]);
-    // Printable ASCII is nearly all of any real text: keep it on the short path.
-    if (lead >= 0x20 && lead < 0x7F) {
-      if (lead == '\\' || lead == static_cast<unsigned char>(mark)) out += '\\';
-      out += static_cast<char>(lead);
+    const auto lead = static_cast<unsigned char>(word[i]);
+    if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
+      if (lead == '\\' || lead == static_cast<unsigned char>(mark)) {
+        end_run_at(i);
+        out += '\\';
+        run_start = i;  // the character itself starts the next run
+      }
       ++i;
       continue;
     }
     const std::optional<Decoded> decoded = decode_utf8(word.substr(i));
-    if (!decoded) {
-      append_hex_escape(out, 'x', lead, 2);
-      ++i;
+    if (decoded && is_printable(decoded->code_point)) {
+      i += decoded->length;
       continue;
     }
-    if (is_printable(decoded->code_point)) {
-      out.append(word.substr(i, decoded->length));
-    } else {
+    end_run_at(i);
+    if (decoded) {
       append_escape_of(out, decoded->code_point);
+      i += decoded->length;
+    } else {
+      append_hex_escape(out, 'x', lead, 2);
+      ++i;
     }
-    i += decoded->length;
+    run_start = i;
   }
+  end_run_at(i);
   out += mark;
 }
 

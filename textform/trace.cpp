@@ -15,7 +15,6 @@ namespace textform {
 
 namespace {
 
-constexpr std::size_t kStageBytes = std::size_t{1} << 18;
 // Below this a piece is cheaper to copy than to give an iovec of its own.
 constexpr std::size_t kReferenceMinBytes = 4096;
 constexpr std::size_t kMaxPending = IOV_MAX;
@@ -68,7 +67,7 @@ TraceWriter TraceWriter::discarding() { return TraceWriter(-1, nullptr, false); 
 
 TraceWriter::~TraceWriter() { flush(); }
 
-void TraceWriter::put(std::string_view bytes) {
+void TraceWriter::put_slow(std::string_view bytes) {
   if (!active_ || bytes.empty()) return;
   if (bytes.size() > kStageBytes - staged_) {
     flush();

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,14 @@ class TraceWriter {
   [[nodiscard]] std::size_t written() const noexcept { return written_; }
 
   // Writes `bytes`, copying them.
-  void put(std::string_view bytes);
+  void put(std::string_view bytes) {
+    if (active_ && bytes.size() <= kStageBytes - staged_) {
+      if (!bytes.empty()) std::memcpy(stage_.get() + staged_, bytes.data(), bytes.size());
+      staged_ += bytes.size();
+    } else {
+      put_slow(bytes);
+    }
+  }
   // Writes `bytes` without copying them: they must stay valid and unchanged until
   // the next flush(). Short pieces are copied anyway.
   void put_ref(std::string_view bytes);
@@ -52,7 +60,10 @@ class TraceWriter {
   void flush() noexcept;
 
  private:
+  static constexpr std::size_t kStageBytes = std::size_t{1} << 18;
+
   TraceWriter(int fd, std::string* capture, bool active);
+  void put_slow(std::string_view bytes);
   void close_staged_run();
   void write_pending() noexcept;
 
