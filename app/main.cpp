@@ -1,0 +1,25 @@
+// The entry point of olmiron: the banner, the window, the seed chain, the event loop.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QWidget>
+#include <cstdlib>
+
+#include "program.h"
+#include "textform/trace.h"
+
+int main(int argc, char* argv[]) {
+  textform::prepare_standard_streams();  // before Qt, or anything else, opens a file
+  textform::TraceWriter stdout_trace(STDOUT_FILENO);
+  olmiron::trace = &stdout_trace;
+  olmiron::write_banner();
+
+  olmiron::hold_qt_messages();  // no display: one line on stderr and status 1, no abort
+  QApplication application(argc, argv);
+  olmiron::release_qt_messages();
+  const auto window_goes_first = qScopeGuard([] { olmiron::root.reset(); });
+
+  if (!olmiron::start_up(olmiron::pause_before_first_chain)) return EXIT_FAILURE;
+  return QApplication::exec();
+}

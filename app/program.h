@@ -1,0 +1,106 @@
+// The desktop program's own module: its program-wide state (the current chain, the
+// window and its widgets, the random source, the trace), its start-up steps and the
+// two button actions. main.cpp only strings these together; the tests call the same
+// steps to drive the window without the pause.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "markov/chain.h"
+#include "markov/generate.h"
+#include "textform/trace.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace olmiron {
+
+inline constexpr int window_width = 400;
+inline constexpr int window_height = 300;
+inline const QString window_title = QStringLiteral("Ольмирон");
+inline constexpr char icon_file[] = "ailogo.ico";  // read from the working directory
+inline constexpr std::chrono::seconds pause_before_first_chain{3};
+inline constexpr std::size_t steps_per_generation = 8;
+inline constexpr std::string_view seed_text =
+    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
+
+// --- Program-wide state -------------------------------------------------------------
+
+// Where the banner, the notices and the trace go. main points it at stdout before
+// anything else runs; tests point it at a capture. Never null while the program runs.
+extern textform::TraceWriter* trace;
+// The chain that Generate walks: the seed chain, then whatever the last change built.
+extern markov::Chain chain;
+// The program's one random source, seeded unpredictably by start_up().
+extern markov::UniformDraw draw;
+// The main window. It must be gone before the QApplication is, so main resets it.
+extern std::unique_ptr<QWidget> root;
+// The five widgets, top to bottom; each is owned by `root`.
+extern QLabel* answerr;
+extern QPushButton* button;
+extern QLineEdit* changer;
+extern QPushButton* change;
+extern QLabel* message;
+
+// --- Start-up -----------------------------------------------------------------------
+
+// Writes the banner and flushes it, so it is out before anything can fail.
+void write_banner();
+
+// Makes Qt's fatal messages end the program with one line on stderr and status 1
+// instead of an abort. Until release_qt_messages() Qt's other messages are held back,
+// so that a display that cannot be opened gives that one line and nothing else; call
+// it before constructing the QApplication.
+void hold_qt_messages();
+// Passes the held messages on to Qt's own handler, and every later one as it comes.
+void release_qt_messages();
+
+// The top-left corner that centres the window on a screen of `screen` size: half the
+// screen less half the window, in floating point, truncated toward zero. A screen
+// smaller than the window gives negative coordinates.
+[[nodiscard]] QPoint window_corner(QSize screen);
+
+// Creates `root` titled "Ольмирон", fixed at 400 × 300 and centred on the primary
+// screen. Throws std::runtime_error when there is no screen.
+void create_window();
+
+// Sets the window icon from icon_file in the working directory. Throws
+// std::runtime_error naming the file and the reason when it is missing, empty or not a
+// readable image.
+void set_icon();
+
+// Writes the loading notice, then waits `pause` with the trace flushed.
+void write_loading_notice_and_pause(std::chrono::seconds pause);
+
+// Creates the five widgets in `root`, top to bottom, each at its natural size and
+// centred horizontally, and connects the buttons to the actions.
+void create_widgets();
+
+// Start-up after the banner and the QApplication: window, icon, loading notice,
+// `pause`, seed chain, widgets, and the window shown. A failure is reported on stderr
+// and gives false, with only the banner on stdout when the icon is what failed.
+[[nodiscard]] bool start_up(std::chrono::seconds pause);
+
+// --- The two actions ----------------------------------------------------------------
+// Neither lets an exception out: a failure leaves the label and `chain` as they were
+// and writes one line to stderr, after the trace is flushed. Both flush the trace when
+// they end.
+
+// Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.
+void action();
+// Change of chain: builds a new `chain` from the entry's whole text, untouched.
+void action2();
+
+// Writes "olmiron: <what>: <reason>" as one line on stderr, after flushing the trace.
+// Line breaks inside `reason` become spaces, so a report is always one line.
+void report_failure(std::string_view what, std::string_view reason) noexcept;
+
+}  // namespace olmiron
