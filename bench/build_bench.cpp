@@ -70,13 +70,15 @@ BENCHMARK(BM_GenTraceIntoPipe)->Arg(1000)->Arg(2000)->Unit(benchmark::kMilliseco
 // As many bytes as the trace above, through the same kind of pipe in 128 KiB writes.
 void BM_PlainWritesIntoPipe(benchmark::State& state) {
   const std::string text = bench::zipf_text(static_cast<std::size_t>(state.range(0)));
-  const bench::DrainedPipe pipe;
   std::size_t bytes = 0;
   {
-    TraceWriter trace(pipe.write_end());
+    const bench::DrainedPipe counting;
+    TraceWriter trace(counting.write_end());
     (void)markov::gen(text, trace);
     bytes = trace.written();
   }
+  // A fresh pipe of the default size, as cat would get: the trace writer enlarges its own.
+  const bench::DrainedPipe pipe;
   for (auto _ : state) pipe.write_plain(bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["trace_MB"] = static_cast<double>(bytes) / 1e6;

@@ -63,10 +63,10 @@ BENCHMARK(BM_SayTraceIntoPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
   const markov::Chain chain = prose_chain();
   const markov::UniformDraw draw = markov::seeded_draw(1);
-  const bench::DrainedPipe pipe;
   std::size_t round_bytes = 0;
   {
-    TraceWriter trace(pipe.write_end());
+    const bench::DrainedPipe counting;
+    TraceWriter trace(counting.write_end());
     for (int walk = 0; walk < kWalksPerRound; ++walk) {
       try {
         (void)markov::say(chain, 8, draw, trace);
@@ -75,6 +75,8 @@ void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
     }
     round_bytes = trace.written();
   }
+  // A fresh pipe of the default size, as cat would get: the trace writer enlarges its own.
+  const bench::DrainedPipe pipe;
   for (auto _ : state) pipe.write_plain(round_bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * round_bytes));
 }

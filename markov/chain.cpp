@@ -13,18 +13,25 @@ namespace {
 
 constexpr std::string_view kWordKey = "{'_word': ";
 
-// An integer's decimal digits, held by value.
+// A weight's decimal digits, held by value. Weights are nearly always 0..100, which
+// come from a table.
 class Digits {
  public:
-  explicit Digits(int value)
-      : size_(static_cast<std::size_t>(std::to_chars(text_.data(), text_.data() + text_.size(), value).ptr -
-                                       text_.data())) {}
+  explicit Digits(int value) {
+    if (value >= 0 && value <= 100) {
+      size_ = value < 10 ? 1 : value < 100 ? 2 : 3;
+      for (std::size_t i = size_; i-- > 0; value /= 10) text_[i] = static_cast<char>('0' + value % 10);
+    } else {
+      size_ = static_cast<std::size_t>(
+          std::to_chars(text_.data(), text_.data() + text_.size(), value).ptr - text_.data());
+    }
+  }
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] std::string_view view() const { return {text_.data(), size_}; }
 
  private:
   std::array<char, 12> text_{};
-  std::size_t size_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace

@@ -64,7 +64,9 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, const Unifo
   const textform::FlushOnExit flush_when_done(trace);
   if (chain.empty()) throw std::invalid_argument("say: the chain has no parts");
   if (trace.active()) {
-    chain_line = chain_text(chain) + " input list 2 say\n";
+    chain_line = "[";
+    append_parts_text(chain_line, chain);
+    chain_line += "] input list 2 say\n";
     trace.put_ref(chain_line);
   }
 

@@ -18,6 +18,7 @@ namespace {
 // Below this a piece is cheaper to copy than to give an iovec of its own.
 constexpr std::size_t kReferenceMinBytes = 4096;
 constexpr std::size_t kMaxPending = IOV_MAX;
+constexpr std::size_t kPipeBytes = std::size_t{1} << 20;
 
 bool is_dev_null(int fd) {
   struct stat target {};
@@ -51,7 +52,15 @@ void prepare_standard_streams() noexcept {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-TraceWriter::TraceWriter(int fd) : TraceWriter(fd, nullptr, !is_dev_null(fd)) {}
+TraceWriter::TraceWriter(int fd) : TraceWriter(fd, nullptr, !is_dev_null(fd)) {
+  struct stat target {};
+  if (active_ && ::fstat(fd, &target) == 0 && S_ISFIFO(target.st_mode)) {
+    // A pipe of the default 64 KiB holds less than one block: the reader would sit idle
+    // while the next block is formatted. With a larger pipe both sides keep moving. Not
+    // being allowed a larger one only costs speed.
+    (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeBytes));
+  }
+}
 
 TraceWriter::TraceWriter(int fd, std::string* capture, bool active)
     : fd_(fd), capture_(capture), active_(active) {
