@@ -23,16 +23,27 @@ markov::Chain cycle_chain(std::size_t parts) {
   return markov::gen(text, no_trace);
 }
 
+// A walk of range(1) steps over a chain of range(0) parts. The walk's random start
+// lands anywhere in the chain, which costs a few cache misses once a chain outgrows
+// the caches; the steps themselves go straight to the follower's part. The 64-step
+// walks against the 8-step ones show the cost of a step alone.
 void BM_SayTraceDiscarded(benchmark::State& state) {
   const markov::Chain chain = cycle_chain(static_cast<std::size_t>(state.range(0)));
+  const auto steps = static_cast<std::size_t>(state.range(1));
   const markov::UniformDraw draw = markov::seeded_draw(1);
   for (auto _ : state) {
     TraceWriter no_trace = TraceWriter::discarding();
-    benchmark::DoNotOptimize(markov::say(chain, 8, draw, no_trace));
+    benchmark::DoNotOptimize(markov::say(chain, steps, draw, no_trace));
   }
   state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(1));
 }
-BENCHMARK(BM_SayTraceDiscarded)->RangeMultiplier(10)->Range(100, 1000000)->Complexity(benchmark::o1);
+BENCHMARK(BM_SayTraceDiscarded)
+    ->ArgsProduct({benchmark::CreateRange(100, 1000000, 10), {8}})
+    ->Complexity(benchmark::o1);
+BENCHMARK(BM_SayTraceDiscarded)
+    ->ArgsProduct({benchmark::CreateRange(100, 1000000, 10), {64}})
+    ->Complexity(benchmark::o1);
 
 markov::Chain prose_chain() {
   TraceWriter no_trace = TraceWriter::discarding();
