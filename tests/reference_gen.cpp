@@ -73,10 +73,10 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
   markov::Chain chain;
   for (auto& [word, followers] : parts) {
     markov::ChainPart part{word, {}};
-    for (const auto& [follower, weight] : followers) {
+    for (const std::pair<std::string, int>& entry : followers) {
       const auto own = std::find_if(parts.begin(), parts.end(),
-                                    [&](const LiteralPart& p) { return p.first == follower; });
-      part.followers.push_back({static_cast<std::size_t>(own - parts.begin()), weight});
+                                    [&](const LiteralPart& p) { return p.first == entry.first; });
+      part.followers.push_back({static_cast<std::size_t>(own - parts.begin()), entry.second});
     }
     chain.push_back(std::move(part));
   }
