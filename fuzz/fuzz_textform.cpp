@@ -1,0 +1,174 @@
+// The text form of arbitrary bytes: always valid UTF-8, never a raw control or other
+// non-printable character between the marks, and reversible.
+//
+// Reversing it: unquote() below reads every escape by its plain meaning, \xNN being
+// the code point U+00NN. A byte that is not part of valid UTF-8 is also written as
+// \xNN, so the word "\xc2\x85" (U+0085, a control) and the lone byte "\x85" both come
+// out as '\x85': the text form cannot tell them apart, and need not, since it is only
+// ever read by people. So the round trip is exact for valid UTF-8, and for any other
+// bytes it gives back the word with each stray byte NN read as U+00NN, which is what
+// latin1_repaired() computes, by its own reading of UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "markov/build.h"
+#include "textform/printable.h"
+#include "textform/textform.h"
+
+namespace {
+
+void append_utf8(std::string& out, char32_t code_point) {
+  if (code_point < 0x80) {
+    out += static_cast<char>(code_point);
+  } else if (code_point < 0x800) {
+    out += static_cast<char>(0xC0 | (code_point >> 6));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    out += static_cast<char>(0xE0 | (code_point >> 12));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code_point >> 18));
+    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+std::optional<char32_t> hex_value(std::string_view digits) {
+  char32_t value = 0;
+  for (const char c : digits) {
+    value <<= 4;
+    if (c >= '0' && c <= '9') {
+      value |= static_cast<char32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      value |= static_cast<char32_t>(c - 'a' + 10);
+    } else {
+      return std::nullopt;  // the text form writes lowercase digits only
+    }
+  }
+  return value;
+}
+
+struct Unquoted {
+  std::string word;
+  std::size_t length;  // bytes of the quoted form, both marks included
+};
+
+// Reads the quoted word at the start of `text`: a mark, escaped or plain characters,
+// and the same mark again. Nothing when it is not well formed.
+std::optional<Unquoted> unquote(std::string_view text) {
+  if (text.empty() || (text[0] != '\'' && text[0] != '"')) return std::nullopt;
+  const char mark = text[0];
+  std::string word;
+  std::size_t i = 1;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == mark) return Unquoted{std::move(word), i + 1};
+    if (c != '\\') {
+      word += c;
+      ++i;
+      continue;
+    }
+    if (i + 1 >= text.size()) return std::nullopt;
+    const char kind = text[i + 1];
+    std::size_t digits = 0;
+    switch (kind) {
+      case '\\': word += '\\'; break;
+      case '\'': word += '\''; break;
+      case 't': word += '\t'; break;
+      case 'n': word += '\n'; break;
+      case 'r': word += '\r'; break;
+      case 'x': digits = 2; break;
+      case 'u': digits = 4; break;
+      case 'U': digits = 8; break;
+      default: return std::nullopt;
+    }
+    i += 2;
+    if (digits == 0) continue;
+    if (i + digits > text.size()) return std::nullopt;
+    const std::optional<char32_t> value = hex_value(text.substr(i, digits));
+    if (!value || *value > 0x10FFFF) return std::nullopt;
+    append_utf8(word, *value);
+    i += digits;
+  }
+  return std::nullopt;
+}
+
+// `bytes` with each byte that does not belong to a well-formed UTF-8 sequence
+// replaced by the UTF-8 form of U+00NN.
+std::string latin1_repaired(std::string_view bytes) {
+  std::string out;
+  while (!bytes.empty()) {
+    const std::optional<std::size_t> length = fuzz::utf8_sequence_length(bytes);
+    if (length) {
+      out.append(bytes.substr(0, *length));
+      bytes.remove_prefix(*length);
+    } else {
+      append_utf8(out, static_cast<unsigned char>(bytes[0]));
+      bytes.remove_prefix(1);
+    }
+  }
+  return out;
+}
+
+void check_quoted(std::string_view word, std::string_view quoted) {
+  fuzz::check(fuzz::is_valid_utf8(quoted), "the text form is valid UTF-8");
+  fuzz::check(quoted.size() >= 2, "a quoted word has two marks");
+
+  const bool has_apostrophe = word.find('\'') != std::string_view::npos;
+  const bool has_quotation_mark = word.find('"') != std::string_view::npos;
+  const char mark = has_apostrophe && !has_quotation_mark ? '"' : '\'';
+  fuzz::check(quoted.front() == mark && quoted.back() == mark, "the chosen enclosing mark");
+
+  // Between the marks: printable characters only. An escape is plain ASCII.
+  std::string_view inside = quoted.substr(1, quoted.size() - 2);
+  while (!inside.empty()) {
+    const std::size_t length = *fuzz::utf8_sequence_length(inside);
+    const char32_t code_point = fuzz::utf8_code_point(inside, length);
+    fuzz::check(code_point >= 0x20 && code_point != 0x7F && !(code_point >= 0x80 && code_point <= 0x9F),
+                "no raw control character inside a quoted word");
+    fuzz::check(textform::is_printable(code_point), "no raw non-printable character inside a quoted word");
+    inside.remove_prefix(length);
+  }
+
+  const std::optional<Unquoted> back = unquote(quoted);
+  fuzz::check(back.has_value() && back->length == quoted.size(), "the quoted form reads back whole");
+  if (fuzz::is_valid_utf8(word)) {
+    fuzz::check(back->word == word, "quoting then unquoting gives the word back");
+  } else {
+    fuzz::check(back->word == latin1_repaired(word),
+                "unquoting gives the word back with each stray byte read as U+00NN");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  check_quoted(text, textform::quoted(text));
+
+  // The tokens as a list, "['a', 'b']": read back one quoted word after another.
+  const std::vector<std::string_view> tokens = markov::split(text);
+  const std::string list = textform::word_list(tokens);
+  fuzz::check(fuzz::is_valid_utf8(list), "a word list is valid UTF-8");
+  fuzz::check(list.size() >= 2 && list.front() == '[' && list.back() == ']', "a list is bracketed");
+  std::string_view rest = std::string_view(list).substr(1, list.size() - 2);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (i > 0) {
+      fuzz::check(rest.substr(0, 2) == ", ", "list items are separated by a comma and a space");
+      rest.remove_prefix(2);
+    }
+    const std::optional<Unquoted> item = unquote(rest);
+    fuzz::check(item.has_value(), "every list item is a quoted word");
+    check_quoted(tokens[i], rest.substr(0, item->length));
+    rest.remove_prefix(item->length);
+  }
+  fuzz::check(rest.empty(), "nothing follows the last item");
+  return 0;
+}
