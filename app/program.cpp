@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWidgetItem>
 #include <QWidget>
 #include <cerrno>
 #include <cstdlib>
@@ -115,6 +116,20 @@ std::string unreadable_image_reason(const QImageReader& reader, const QFileInfo&
   }
 }
 
+// Lays a widget out at its natural size, centred on the space the layout gives it even
+// when it is wider than that space, so that the window's edges cut it off. A plain
+// layout item would squeeze it to the window's width and show its start instead.
+class NaturalSizeItem : public QWidgetItem {
+ public:
+  using QWidgetItem::QWidgetItem;
+
+  void setGeometry(const QRect& space) override {
+    const QSize natural = widget()->sizeHint();
+    const int left = space.x() + (space.width() - natural.width()) / 2;
+    widget()->setGeometry(left, space.y(), natural.width(), natural.height());
+  }
+};
+
 }  // namespace
 
 void write_banner() {
@@ -177,9 +192,10 @@ void create_widgets() {
   answerr = new QLabel(QStringLiteral("Тут появится результат генерации"), root.get());
   // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
   answerr->setTextFormat(Qt::PlainText);
-  // A result wider than the window then shows its middle, cut off at both edges.
-  answerr->setAlignment(Qt::AlignHCenter);
+  // The result can be selected and copied, with the mouse or from the keyboard; Qt
+  // leaves a selectable label out of the Tab order unless it is asked to take it.
   answerr->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  answerr->setFocusPolicy(Qt::StrongFocus);
 
   button = new QPushButton(QStringLiteral("Сгенерировать"), root.get());
 
@@ -198,12 +214,8 @@ void create_widgets() {
   // The window keeps its fixed 400 × 300 whatever the widgets ask for: without this a
   // wide result would make the layout grow the window, or squeeze it to fit.
   stack->setSizeConstraint(QLayout::SetNoConstraint);
-  // No side margins, so a long result reaches the window's edges.
-  QMargins margins = stack->contentsMargins();
-  margins.setLeft(0);
-  margins.setRight(0);
-  stack->setContentsMargins(margins);
-  for (QWidget* widget : std::initializer_list<QWidget*>{answerr, button, changer, change, message}) {
+  stack->addItem(new NaturalSizeItem(answerr));
+  for (QWidget* widget : std::initializer_list<QWidget*>{button, changer, change, message}) {
     stack->addWidget(widget, 0, Qt::AlignHCenter);
   }
   stack->addStretch();  // packs the widgets at the top
