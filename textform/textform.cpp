@@ -73,7 +73,7 @@ void append_escape_of(std::string& out, char32_t code_point) {
 
 void append_integer(std::string& out, std::int64_t value) {
   std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  auto* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
   out.append(digits.data(), end);
 }
 
