@@ -145,7 +145,8 @@ TEST(Say, TraceOfAWalkOnABA) {
 
 TEST(Say, DeadEndsFailTheWholeWalk) {
   const Chain chain = build("a b");
-  const Chain before = chain;
+  // A copy on purpose: the walks must leave the chain as it was.
+  const Chain before = chain;  // NOLINT(performance-unnecessary-copy-initialization)
   for (const std::vector<std::size_t>& draws : {std::vector<std::size_t>{0, 1}, {1}}) {
     std::string out;
     TraceWriter trace = TraceWriter::capturing(out);

@@ -65,7 +65,7 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
         known->second = entry.weight;
       }
     }
-    parts.push_back({std::string(t), std::move(chainpart1)});
+    parts.emplace_back(std::string(t), std::move(chainpart1));
     write_line(trace, parts_text(parts), "chain");
     wb.push_back(t);
   }
