@@ -1,0 +1,184 @@
+// End to end on a real X server: the olmiron executable, whole start-up included, seen
+// through the X tools a window manager would use, pressed from the keyboard and closed
+// as a window manager closes a window. Runs under with_xvfb.sh, which starts the server.
+#include <xcb/xcb.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr int pause_ms = 3000;
+
+// Runs an X tool and gives its standard output, or fails the test.
+QString tool(const QString& name, const QStringList& arguments) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));  // Cyrillic as is
+  process.setProcessEnvironment(environment);
+  process.start(name, arguments);
+  if (!process.waitForFinished(30'000) || process.exitCode() != 0) {
+    qWarning("%s %s failed: %s", qPrintable(name), qPrintable(arguments.join(u' ')),
+             process.readAllStandardError().constData());
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int field(const QString& text, const QString& label) {
+  const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+  const QRegularExpressionMatch match = pattern.match(text);
+  return match.hasMatch() ? match.captured(1).toInt() : INT_MIN;
+}
+
+// Asks the window to close exactly as a window manager does: WM_DELETE_WINDOW.
+void ask_to_close(WId window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11->connection();
+  const auto atom = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
+        nullptr);
+    xcb_atom_t value = XCB_ATOM_NONE;
+    if (reply != nullptr) value = reply->atom;
+    std::free(reply);
+    return value;
+  };
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window);
+  event.type = atom("WM_PROTOCOLS");
+  event.data.data32[0] = atom("WM_DELETE_WINDOW");
+  event.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+}  // namespace
+
+class XTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir folder_;
+  QTemporaryDir runtime_;
+  QProcess program_;
+  WId window_ = 0;
+
+  QByteArray stdout_so_far() {
+    QFile out(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
+    return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+  }
+
+ private slots:
+  void initTestCase() {
+    if (QGuiApplication::platformName() != u"xcb" ||
+        QGuiApplication::primaryScreen()->size() != QSize(1025, 769)) {
+      QSKIP("run through ctest, which starts an X server with a 1025 x 769 screen");
+    }
+    QVERIFY(folder_.isValid() && runtime_.isValid());
+    QVERIFY(QFile::copy(QStringLiteral(OLMIRON_ICON),
+                        QDir(folder_.path()).filePath(QStringLiteral("ailogo.ico"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the display, as on a desktop
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    program_.setProcessEnvironment(environment);
+    program_.setWorkingDirectory(folder_.path());
+    // A file, not a pipe: nobody has to keep reading while the test waits.
+    program_.setStandardOutputFile(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
+    QElapsedTimer since_start;
+    program_.start(QStringLiteral(OLMIRON_PATH), {});
+    QVERIFY(program_.waitForStarted());
+    since_start.start();
+
+    // The window is shown once start-up is complete, after the pause.
+    const QString found = tool(QStringLiteral("xdotool"),
+                               {QStringLiteral("search"), QStringLiteral("--sync"),
+                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                QString::number(program_.processId())});
+    QVERIFY2(since_start.elapsed() >= pause_ms, "the window appeared before the pause was over");
+    bool is_number = false;
+    window_ = found.trimmed().split(u'\n').value(0).toULongLong(&is_number);
+    QVERIFY2(is_number, qPrintable(found));
+    const QByteArray out = stdout_so_far();
+    QVERIFY(out.startsWith("Запуск Фурмекс 2.0 Quorbel...\nСЕЙЧАС БУДЕТ ЗАГРУЗКА! ТАК И ДОЛЖНО БЫТЬ!\n"));
+    QVERIFY(out.endsWith(" chain\n"));
+  }
+
+  void cleanupTestCase() {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished();
+    }
+  }
+
+  void windowIsTitledCentredFixedAndHasTheIcon() {
+    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window_)});
+    QCOMPARE(field(info, QStringLiteral("Absolute upper-left X")), 312);  // (1025 / 2 - 200), truncated
+    QCOMPARE(field(info, QStringLiteral("Absolute upper-left Y")), 234);
+    QCOMPARE(field(info, QStringLiteral("Width")), 400);
+    QCOMPARE(field(info, QStringLiteral("Height")), 300);
+
+    const QString properties = tool(QStringLiteral("xprop"),
+                                    {QStringLiteral("-id"), QString::number(window_),
+                                     QStringLiteral("_NET_WM_NAME"), QStringLiteral("WM_NORMAL_HINTS"),
+                                     QStringLiteral("_NET_WM_ICON")});
+    QVERIFY2(properties.contains(u"_NET_WM_NAME(UTF8_STRING) = \"Ольмирон\""), qPrintable(properties));
+    // A window manager may not resize it.
+    QVERIFY2(properties.contains(u"minimum size: 400 by 300"), qPrintable(properties));
+    QVERIFY2(properties.contains(u"maximum size: 400 by 300"), qPrintable(properties));
+    QVERIFY2(properties.contains(u"Icon (64 x 64)"), qPrintable(properties.left(2000)));
+  }
+
+  void spaceOnTheFocusedGenerateChangesTheResult() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const auto grab = [&] { return screen->grabWindow(window_).toImage(); };
+    tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                                     QString::number(window_)});
+    // Let the window settle with its focus drawn before taking the picture to compare.
+    QImage before = grab();
+    while (true) {
+      QThread::msleep(150);
+      QImage now = grab();
+      if (now == before) break;
+      before = std::move(now);
+    }
+    const qsizetype traced = stdout_so_far().size();
+
+    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
+    QElapsedTimer waited;
+    waited.start();
+    while (grab() == before) {
+      QVERIFY2(waited.elapsed() < 10'000, "the window did not change after Space");
+      QThread::msleep(50);
+    }
+    QVERIFY(stdout_so_far().mid(traced).startsWith("генерируем...\n"));
+    QCOMPARE(grab().size(), QSize(400, 300));
+  }
+
+  void closingTheWindowEndsTheProgram() {
+    ask_to_close(window_);
+    QVERIFY(program_.waitForFinished(10'000));
+    QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_.exitCode(), 0);
+    QCOMPARE(program_.readAllStandardError(), QByteArray());
+  }
+};
+
+QTEST_MAIN(XTest)
+#include "x_test.moc"
