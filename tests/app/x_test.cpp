@@ -127,7 +127,7 @@ class XTest : public QObject {
     }
   }
 
-  void windowIsTitledCentredFixedAndHasTheIcon() {
+  void windowIsTitledCentredFixedAndHasTheIcon() const {
     const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window_)});
     QCOMPARE(field(info, QStringLiteral("Absolute upper-left X")), 312);  // (1025 / 2 - 200), truncated
     QCOMPARE(field(info, QStringLiteral("Absolute upper-left Y")), 234);
@@ -174,9 +174,10 @@ class XTest : public QObject {
   void closingTheWindowEndsTheProgram() {
     ask_to_close(window_);
     QVERIFY(program_.waitForFinished(10'000));
+    const QByteArray errors = program_.readAllStandardError();
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program_.exitCode(), 0);
-    QCOMPARE(program_.readAllStandardError(), QByteArray());
+    QVERIFY2(program_.exitCode() == 0, errors.constData());
+    QCOMPARE(errors, QByteArray());
   }
 };
 
