@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWidgetItem>
 #include <QWidget>
+#include <QWidgetItem>
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
@@ -58,7 +58,9 @@ QtMessageHandler qt_own_handler = nullptr;
 bool holding_qt_messages = false;
 std::vector<HeldMessage> held_qt_messages;
 
-QString first_line(const QString& text) { return text.section(u'\n', 0, 0).trimmed(); }
+QString first_line(const QString& text) {
+  return text.section(u'\n', 0, 0).trimmed();
+}
 
 void pass_to_qt(const HeldMessage& held) {
   const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
@@ -248,8 +250,7 @@ void action() {
     const textform::FlushOnExit flush_at_end(*trace);
     textform::write_line(*trace, "генерируем...");
     if (chain.empty()) throw std::logic_error("цепь ещё не построена");
-    const std::vector<std::string> words =
-        markov::say(chain, steps_per_generation, draw, *trace);
+    const std::vector<std::string> words = markov::say(chain, steps_per_generation, draw, *trace);
     answerr->setText(QString::fromStdString(textform::word_list(words)));
   } catch (const std::exception& failure) {
     report_failure("генерация не удалась", failure.what());

@@ -83,7 +83,8 @@ class BinaryTest : public QObject {
   // pauses overlap; the tests below look at them one by one.
   void initTestCase() {
     const QByteArray icon = built_icon();
-    for (const Stdout kind : {Stdout::pipe, Stdout::closed, Stdout::broken_pipe, Stdout::full_device}) {
+    for (const Stdout kind :
+         {Stdout::pipe, Stdout::closed, Stdout::broken_pipe, Stdout::full_device}) {
       auto run = std::make_unique<Run>();
       QVERIFY(run->folder.isValid() && run->runtime.isValid());
       prepare(*run, QStringLiteral("offscreen"));
@@ -95,8 +96,10 @@ class BinaryTest : public QObject {
       } else if (kind == Stdout::broken_pipe) {
         int ends[2];
         QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
-        run->program.setChildProcessModifier([write_end = ends[1]] { ::dup2(write_end, STDOUT_FILENO); });
-        run->reader.setChildProcessModifier([read_end = ends[0]] { ::dup2(read_end, STDIN_FILENO); });
+        run->program.setChildProcessModifier(
+            [write_end = ends[1]] { ::dup2(write_end, STDOUT_FILENO); });
+        run->reader.setChildProcessModifier(
+            [read_end = ends[0]] { ::dup2(read_end, STDIN_FILENO); });
         run->reader.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("1")});
         run->program.start();
         ::close(ends[0]);  // now only head reads and only olmiron writes
@@ -125,7 +128,8 @@ class BinaryTest : public QObject {
     const QByteArray icon = built_icon();
     QTest::newRow("icon missing") << false << QByteArray() << "offscreen"
                                   << "ailogo.ico: файл не найден";
-    QTest::newRow("icon empty") << true << QByteArray() << "offscreen" << "ailogo.ico: файл пуст";
+    QTest::newRow("icon empty") << true << QByteArray() << "offscreen"
+                                << "ailogo.ico: файл пуст";
     QTest::newRow("icon not an image")
         << true << QByteArray("this is a text file, not an icon\n").repeated(20) << "offscreen"
         << "ailogo.ico: в файле нет изображения известного формата";
@@ -178,6 +182,8 @@ class BinaryTest : public QObject {
       if (!run.program.waitForReadyRead(20)) QThread::msleep(20);
       out += run.program.readAllStandardOutput();
     }
+    // Waiting for events, it has written all it will until a press: take the rest.
+    while (run.program.waitForReadyRead(200)) out += run.program.readAllStandardOutput();
     out += run.program.readAllStandardOutput();
     QCOMPARE(run.program.readAllStandardError(), QByteArray());
 

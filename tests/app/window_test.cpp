@@ -72,7 +72,9 @@ void change_chain_to(const QString& text) {
   QTest::mouseClick(olmiron::change, Qt::LeftButton);
 }
 
-void press_generate() { QTest::mouseClick(olmiron::button, Qt::LeftButton); }
+void press_generate() {
+  QTest::mouseClick(olmiron::button, Qt::LeftButton);
+}
 
 // The words of a result such as "['a', 'b']", for words without quotes or backslashes.
 QStringList shown_words() {
@@ -81,7 +83,9 @@ QStringList shown_words() {
   return text.mid(2, text.size() - 4).split(QStringLiteral("', '"));
 }
 
-QString seed() { return QString::fromUtf8(olmiron::seed_text.data(), olmiron::seed_text.size()); }
+QString seed() {
+  return QString::fromUtf8(olmiron::seed_text.data(), olmiron::seed_text.size());
+}
 
 // Whether any pixel of `columns` within the rows of `widget` is dark, that is, text.
 bool has_ink(const QImage& window, const QWidget* widget, int first_column, int end_column) {
@@ -201,8 +205,7 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("second");
     QTest::newRow("a b a") << QStringLiteral("a b a") << QStringLiteral("a") << QStringLiteral("b");
     QTest::newRow("Cyrillic, typed key by key")
-        << QStringLiteral("привет мир привет") << QStringLiteral("привет")
-        << QStringLiteral("мир");
+        << QStringLiteral("привет мир привет") << QStringLiteral("привет") << QStringLiteral("мир");
   }
   void changeBuildsTheChainFromTheEntry() {
     QFETCH(QString, typed);

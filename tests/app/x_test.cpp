@@ -40,7 +40,8 @@ QString tool(const QString& name, const QStringList& arguments) {
 }
 
 int field(const QString& text, const QString& label) {
-  const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral(":\\s*(-?\\d+)"));
+  const QRegularExpression pattern(QRegularExpression::escape(label) +
+                                   QStringLiteral(":\\s*(-?\\d+)"));
   const QRegularExpressionMatch match = pattern.match(text);
   return match.hasMatch() ? match.captured(1).toInt() : INT_MIN;
 }
@@ -107,16 +108,17 @@ class XTest : public QObject {
     since_start.start();
 
     // The window is shown once start-up is complete, after the pause.
-    const QString found = tool(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--sync"),
-                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                QString::number(program_.processId())});
+    const QString found =
+        tool(QStringLiteral("xdotool"),
+             {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+              QStringLiteral("--pid"), QString::number(program_.processId())});
     QVERIFY2(since_start.elapsed() >= pause_ms, "the window appeared before the pause was over");
     bool is_number = false;
     window_ = found.trimmed().split(u'\n').value(0).toULongLong(&is_number);
     QVERIFY2(is_number, qPrintable(found));
     const QByteArray out = stdout_so_far();
-    QVERIFY(out.startsWith("Запуск Фурмекс 2.0 Quorbel...\nСЕЙЧАС БУДЕТ ЗАГРУЗКА! ТАК И ДОЛЖНО БЫТЬ!\n"));
+    QVERIFY(out.startsWith(
+        "Запуск Фурмекс 2.0 Quorbel...\nСЕЙЧАС БУДЕТ ЗАГРУЗКА! ТАК И ДОЛЖНО БЫТЬ!\n"));
     QVERIFY(out.endsWith(" chain\n"));
   }
 
@@ -128,17 +130,20 @@ class XTest : public QObject {
   }
 
   void windowIsTitledCentredFixedAndHasTheIcon() const {
-    const QString info = tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window_)});
-    QCOMPARE(field(info, QStringLiteral("Absolute upper-left X")), 312);  // (1025 / 2 - 200), truncated
+    const QString info =
+        tool(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window_)});
+    QCOMPARE(field(info, QStringLiteral("Absolute upper-left X")),
+             312);  // (1025 / 2 - 200), truncated
     QCOMPARE(field(info, QStringLiteral("Absolute upper-left Y")), 234);
     QCOMPARE(field(info, QStringLiteral("Width")), 400);
     QCOMPARE(field(info, QStringLiteral("Height")), 300);
 
-    const QString properties = tool(QStringLiteral("xprop"),
-                                    {QStringLiteral("-id"), QString::number(window_),
-                                     QStringLiteral("_NET_WM_NAME"), QStringLiteral("WM_NORMAL_HINTS"),
-                                     QStringLiteral("_NET_WM_ICON")});
-    QVERIFY2(properties.contains(u"_NET_WM_NAME(UTF8_STRING) = \"Ольмирон\""), qPrintable(properties));
+    const QString properties =
+        tool(QStringLiteral("xprop"),
+             {QStringLiteral("-id"), QString::number(window_), QStringLiteral("_NET_WM_NAME"),
+              QStringLiteral("WM_NORMAL_HINTS"), QStringLiteral("_NET_WM_ICON")});
+    QVERIFY2(properties.contains(u"_NET_WM_NAME(UTF8_STRING) = \"Ольмирон\""),
+             qPrintable(properties));
     // A window manager may not resize it.
     QVERIFY2(properties.contains(u"minimum size: 400 by 300"), qPrintable(properties));
     QVERIFY2(properties.contains(u"maximum size: 400 by 300"), qPrintable(properties));
@@ -148,8 +153,8 @@ class XTest : public QObject {
   void spaceOnTheFocusedGenerateChangesTheResult() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const auto grab = [&] { return screen->grabWindow(window_).toImage(); };
-    tool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                     QString::number(window_)});
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window_)});
     // Let the window settle with its focus drawn before taking the picture to compare.
     QImage before = grab();
     while (true) {
