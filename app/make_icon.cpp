@@ -16,17 +16,16 @@
 namespace {
 
 constexpr int icon_size = 64;
-constexpr double node_radius = 8.5;
+constexpr double node_radius = 7.5;
 
-// An arrow from the rim of the node at `from` to the rim of the node at `to`, bowed to
-// its left so that the two arrows between a pair of nodes do not overlap.
-void draw_arrow(QPainter& painter, QPointF from, QPointF to) {
-  const QLineF axis(from, to);
+// An arrow from the rim of the node at `from` to the rim of the node at `to`, bowed away
+// from `centre`, so that the arrows run round the outside of the chain.
+void draw_arrow(QPainter& painter, QPointF from, QPointF to, QPointF centre) {
   const QPointF middle = (from + to) / 2;
-  const QLineF normal = axis.normalVector().unitVector();
-  const QPointF bend = middle + (normal.p2() - normal.p1()) * 7.0;
+  const QLineF outward(centre, middle);
+  const QPointF bend = middle + (outward.unitVector().p2() - outward.p1()) * 5.0;
   const QPointF start = QLineF(from, bend).pointAt(node_radius / QLineF(from, bend).length());
-  const QPointF tip = QLineF(to, bend).pointAt((node_radius + 1.5) / QLineF(to, bend).length());
+  const QPointF tip = QLineF(to, bend).pointAt((node_radius + 1.0) / QLineF(to, bend).length());
 
   QPainterPath curve(start);
   curve.quadTo(bend, tip);
@@ -35,8 +34,8 @@ void draw_arrow(QPainter& painter, QPointF from, QPointF to) {
 
   // The head points along the curve's last direction, from the bend to the tip.
   const double angle = std::atan2(tip.y() - bend.y(), tip.x() - bend.x());
-  constexpr double spread = std::numbers::pi / 7;
-  constexpr double head = 6.0;
+  constexpr double spread = std::numbers::pi / 6;
+  constexpr double head = 5.5;
   QPainterPath arrowhead(tip);
   arrowhead.lineTo(tip - QPointF(std::cos(angle - spread), std::sin(angle - spread)) * head);
   arrowhead.lineTo(tip - QPointF(std::cos(angle + spread), std::sin(angle + spread)) * head);
@@ -55,12 +54,12 @@ QImage draw_icon() {
   painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
   painter.drawRoundedRect(QRectF(1, 1, icon_size - 2, icon_size - 2), 13, 13);
 
-  const std::array<QPointF, 3> nodes{QPointF(32, 15), QPointF(15, 46), QPointF(49, 46)};
-  painter.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), 2.4, Qt::SolidLine, Qt::RoundCap));
-  draw_arrow(painter, nodes[0], nodes[1]);
-  draw_arrow(painter, nodes[1], nodes[2]);
-  draw_arrow(painter, nodes[2], nodes[0]);
-  draw_arrow(painter, nodes[2], nodes[1]);
+  const std::array<QPointF, 3> nodes{QPointF(32, 14), QPointF(14, 46), QPointF(50, 46)};
+  const QPointF centre = (nodes[0] + nodes[1] + nodes[2]) / 3;
+  painter.setPen(QPen(QColor(0xf2, 0xc1, 0x4e), 2.2, Qt::SolidLine, Qt::RoundCap));
+  draw_arrow(painter, nodes[0], nodes[1], centre);
+  draw_arrow(painter, nodes[1], nodes[2], centre);
+  draw_arrow(painter, nodes[2], nodes[0], centre);
 
   painter.setPen(QPen(QColor(0x0f, 0x2a, 0x4d), 1.5));
   painter.setBrush(QColor(0xfb, 0xfb, 0xf4));
