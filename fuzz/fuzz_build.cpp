@@ -70,8 +70,8 @@ void check_shape(const Chain& chain, std::string_view text) {
       const auto count = times[w].find(follower.part);
       fuzz::check(count != times[w].end(), "a follower really follows the word");
       fuzz::check(follower.weight >= 0 && follower.weight <= 100, "weights within 0..100");
-      const double share = 100.0 * static_cast<double>(count->second) /
-                           static_cast<double>(occurrences[w]);
+      const double share =
+          100.0 * static_cast<double>(count->second) / static_cast<double>(occurrences[w]);
       fuzz::check(std::abs(follower.weight - share) <= 0.5 + 1e-9, "weight is the rounded share");
     }
     if (!followers.empty()) {

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::set<std::string_view> words(tokens.begin(), tokens.end());
 
   try {
-    const std::vector<std::string> answer = markov::say(chain, kSteps, markov::seeded_draw(seed), trace);
+    const std::vector<std::string> answer =
+        markov::say(chain, kSteps, markov::seeded_draw(seed), trace);
     fuzz::check(answer.size() == kSteps + 1, "a walk of 8 steps gives 9 words");
     fuzz::check(words.count(answer.front()) == 1, "the walk starts on a word of the text");
     for (std::size_t i = 0; i + 1 < answer.size(); ++i) {
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (capture) {
     const std::string_view walk = std::string_view(out).substr(building_trace);
     const std::string first_line = markov::chain_text(chain) + " input list 2 say\n";
-    fuzz::check(walk.substr(0, first_line.size()) == first_line, "the walk's trace opens with the chain");
+    fuzz::check(walk.substr(0, first_line.size()) == first_line,
+                "the walk's trace opens with the chain");
     fuzz::check(walk.back() == '\n', "the walk's trace ends with a whole line");
   }
   return 0;

@@ -31,11 +31,13 @@ inline std::optional<std::size_t> utf8_sequence_length(std::string_view bytes) {
   if (bytes.empty()) return std::nullopt;
   const unsigned lead = at(0);
   if (lead <= 0x7F) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return within(1, 0x80, 0xBF) ? std::optional<std::size_t>(2) : std::nullopt;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    return within(1, 0x80, 0xBF) ? std::optional<std::size_t>(2) : std::nullopt;
   if (lead >= 0xE0 && lead <= 0xEF) {
     const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
     const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-    return within(1, low, high) && within(2, 0x80, 0xBF) ? std::optional<std::size_t>(3) : std::nullopt;
+    return within(1, low, high) && within(2, 0x80, 0xBF) ? std::optional<std::size_t>(3)
+                                                         : std::nullopt;
   }
   if (lead >= 0xF0 && lead <= 0xF4) {
     const unsigned low = lead == 0xF0 ? 0x90 : 0x80;

@@ -79,15 +79,32 @@ std::optional<Unquoted> unquote(std::string_view text) {
     const char kind = text[i + 1];
     std::size_t digits = 0;
     switch (kind) {
-      case '\\': word += '\\'; break;
-      case '\'': word += '\''; break;
-      case 't': word += '\t'; break;
-      case 'n': word += '\n'; break;
-      case 'r': word += '\r'; break;
-      case 'x': digits = 2; break;
-      case 'u': digits = 4; break;
-      case 'U': digits = 8; break;
-      default: return std::nullopt;
+      case '\\':
+        word += '\\';
+        break;
+      case '\'':
+        word += '\'';
+        break;
+      case 't':
+        word += '\t';
+        break;
+      case 'n':
+        word += '\n';
+        break;
+      case 'r':
+        word += '\r';
+        break;
+      case 'x':
+        digits = 2;
+        break;
+      case 'u':
+        digits = 4;
+        break;
+      case 'U':
+        digits = 8;
+        break;
+      default:
+        return std::nullopt;
     }
     i += 2;
     if (digits == 0) continue;
@@ -131,14 +148,17 @@ void check_quoted(std::string_view word, std::string_view quoted) {
   while (!inside.empty()) {
     const std::size_t length = *fuzz::utf8_sequence_length(inside);
     const char32_t code_point = fuzz::utf8_code_point(inside, length);
-    fuzz::check(code_point >= 0x20 && code_point != 0x7F && !(code_point >= 0x80 && code_point <= 0x9F),
-                "no raw control character inside a quoted word");
-    fuzz::check(textform::is_printable(code_point), "no raw non-printable character inside a quoted word");
+    fuzz::check(
+        code_point >= 0x20 && code_point != 0x7F && !(code_point >= 0x80 && code_point <= 0x9F),
+        "no raw control character inside a quoted word");
+    fuzz::check(textform::is_printable(code_point),
+                "no raw non-printable character inside a quoted word");
     inside.remove_prefix(length);
   }
 
   const std::optional<Unquoted> back = unquote(quoted);
-  fuzz::check(back.has_value() && back->length == quoted.size(), "the quoted form reads back whole");
+  fuzz::check(back.has_value() && back->length == quoted.size(),
+              "the quoted form reads back whole");
   if (fuzz::is_valid_utf8(word)) {
     fuzz::check(back->word == word, "quoting then unquoting gives the word back");
   } else {
