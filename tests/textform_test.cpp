@@ -10,7 +10,7 @@
 
 #include "markov/chain.h"
 #include "textform/printable.h"
-#include "ucd.h"
+#include "tools/ucd.h"
 
 namespace {
 
