@@ -9,14 +9,18 @@
 #include "program.h"
 #include "textform/trace.h"
 
-int main(int argc, char* argv[]) {
+int main(int /*argc*/, char* argv[]) {
   textform::prepare_standard_streams();  // before Qt, or anything else, opens a file
   textform::TraceWriter stdout_trace(STDOUT_FILENO);
   olmiron::trace = &stdout_trace;
   olmiron::write_banner();
 
   olmiron::hold_qt_messages();  // no display: one line on stderr and status 1, no abort
-  QApplication application(argc, argv);
+  // The program takes no arguments, and neither may Qt: its own options (-title,
+  // -geometry, ...) would override the window's fixed title and place.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication application(qt_argc, qt_argv);
   olmiron::release_qt_messages();
   const auto window_goes_first = qScopeGuard([] { olmiron::root.reset(); });
 

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,9 +55,13 @@ struct HeldMessage {
   QString text;
 };
 
+// Qt may log from any thread (its X11 connection reads events on a thread of its own
+// that starts while the application opens), so the holding state is shared under a lock.
 QtMessageHandler qt_own_handler = nullptr;
+std::mutex qt_messages_lock;
 bool holding_qt_messages = false;
 std::vector<HeldMessage> held_qt_messages;
+std::thread::id main_thread;  // the one the trace belongs to
 
 QString first_line(const QString& text) {
   return text.section(u'\n', 0, 0).trimmed();
@@ -69,6 +74,7 @@ void pass_to_qt(const HeldMessage& held) {
 }
 
 void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  std::unique_lock lock(qt_messages_lock);
   if (type == QtFatalMsg) {
     // Qt would abort (and maybe dump core) right after this returns, so end here. While
     // the display is being opened, the first message held back names the cause (such as
@@ -77,8 +83,14 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
     const QString reason = opening_display && !held_qt_messages.empty()
                                ? first_line(held_qt_messages.front().text)
                                : first_line(text);
-    report_failure(opening_display ? "не удалось создать окно" : "критическая ошибка Qt",
-                   reason.toStdString());
+    const std::string_view what =
+        opening_display ? "не удалось создать окно" : "критическая ошибка Qt";
+    if (std::this_thread::get_id() == main_thread) {
+      report_failure(what, reason.toStdString());
+    } else {
+      // The trace belongs to the main thread, which may be writing it right now.
+      report_failure_without_trace(what, reason.toStdString());
+    }
     std::_Exit(EXIT_FAILURE);
   }
   if (holding_qt_messages) {
@@ -87,6 +99,7 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
                                 context.category ? context.category : "", text});
     return;
   }
+  lock.unlock();  // Qt's handler may log again
   qt_own_handler(type, context, text);
 }
 
@@ -140,14 +153,20 @@ void write_banner() {
 }
 
 void hold_qt_messages() {
+  const std::lock_guard lock(qt_messages_lock);
+  main_thread = std::this_thread::get_id();
   holding_qt_messages = true;
   qt_own_handler = qInstallMessageHandler(handle_qt_message);
 }
 
 void release_qt_messages() {
-  holding_qt_messages = false;
-  for (const HeldMessage& held : held_qt_messages) pass_to_qt(held);
-  held_qt_messages.clear();
+  std::vector<HeldMessage> held;
+  {
+    const std::lock_guard lock(qt_messages_lock);
+    holding_qt_messages = false;
+    held.swap(held_qt_messages);
+  }
+  for (const HeldMessage& message : held) pass_to_qt(message);
 }
 
 QPoint window_corner(QSize screen) {
@@ -242,6 +261,9 @@ bool start_up(std::chrono::seconds pause) {
   } catch (const std::exception& failure) {
     report_failure("запуск прерван", failure.what());
     return false;
+  } catch (...) {
+    report_failure("запуск прерван", "неизвестная ошибка");
+    return false;
   }
 }
 
@@ -249,7 +271,6 @@ void action() {
   try {
     const textform::FlushOnExit flush_at_end(*trace);
     textform::write_line(*trace, "генерируем...");
-    if (chain.empty()) throw std::logic_error("цепь ещё не построена");
     const std::vector<std::string> words = markov::say(chain, steps_per_generation, draw, *trace);
     answerr->setText(QString::fromStdString(textform::word_list(words)));
   } catch (const std::exception& failure) {
@@ -273,6 +294,10 @@ void action2() {
 
 void report_failure(std::string_view what, std::string_view reason) noexcept {
   if (trace != nullptr) trace->flush();  // what the trace said comes before the report
+  report_failure_without_trace(what, reason);
+}
+
+void report_failure_without_trace(std::string_view what, std::string_view reason) noexcept {
   try {
     std::string line = "olmiron: ";
     line += what;

@@ -102,5 +102,8 @@ void action2();
 // Writes "olmiron: <what>: <reason>" as one line on stderr, after flushing the trace.
 // Line breaks inside `reason` become spaces, so a report is always one line.
 void report_failure(std::string_view what, std::string_view reason) noexcept;
+// The same line without flushing the trace first: for threads other than the one the
+// trace belongs to.
+void report_failure_without_trace(std::string_view what, std::string_view reason) noexcept;
 
 }  // namespace olmiron
