@@ -30,7 +30,7 @@ markov::Chain cycle_chain(std::size_t parts) {
 void BM_SayTraceDiscarded(benchmark::State& state) {
   const markov::Chain chain = cycle_chain(static_cast<std::size_t>(state.range(0)));
   const auto steps = static_cast<std::size_t>(state.range(1));
-  const markov::UniformDraw draw = markov::seeded_draw(1);
+  markov::UniformDraw draw = markov::seeded_draw(1);
   for (auto _ : state) {
     TraceWriter no_trace = TraceWriter::discarding();
     benchmark::DoNotOptimize(markov::say(chain, steps, draw, no_trace));
@@ -54,7 +54,7 @@ constexpr int kWalksPerRound = 200;
 
 void BM_SayTraceIntoPipe(benchmark::State& state) {
   const markov::Chain chain = prose_chain();
-  const markov::UniformDraw draw = markov::seeded_draw(1);
+  markov::UniformDraw draw = markov::seeded_draw(1);
   const bench::DrainedPipe pipe;
   std::size_t bytes = 0;
   for (auto _ : state) {
@@ -73,7 +73,7 @@ BENCHMARK(BM_SayTraceIntoPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
   const markov::Chain chain = prose_chain();
-  const markov::UniformDraw draw = markov::seeded_draw(1);
+  markov::UniformDraw draw = markov::seeded_draw(1);
   std::size_t round_bytes = 0;
   {
     const bench::DrainedPipe counting;

@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t p = 0; p + 1 < tokens.size(); ++p) neighbours.emplace(tokens[p], tokens[p + 1]);
   const std::set<std::string_view> words(tokens.begin(), tokens.end());
 
+  markov::UniformDraw draw = markov::seeded_draw(seed);
   try {
-    const std::vector<std::string> answer =
-        markov::say(chain, kSteps, markov::seeded_draw(seed), trace);
+    const std::vector<std::string> answer = markov::say(chain, kSteps, draw, trace);
     fuzz::check(answer.size() == kSteps + 1, "a walk of 8 steps gives 9 words");
     fuzz::check(words.count(answer.front()) == 1, "the walk starts on a word of the text");
     for (std::size_t i = 0; i + 1 < answer.size(); ++i) {

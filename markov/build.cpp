@@ -1,7 +1,9 @@
 #include "build.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <unordered_map>
 
@@ -49,6 +51,10 @@ std::vector<std::string_view> waw(std::string_view word,
   }
   return followers;
 }
+
+// The weights are defined in IEEE 754 double precision, evaluated as written.
+static_assert(std::numeric_limits<double>::is_iec559);
+static_assert(FLT_EVAL_METHOD == 0);
 
 int weight_percent(std::size_t length, std::size_t count) {
   // The quotient first, then the product, both in double; nearbyint rounds halves to

@@ -1,4 +1,6 @@
 // Chain building: from a text to its chain, and the small steps it is defined by.
+// gen() does not call those steps: it computes the same chain and trace in one pass,
+// and the tests hold it to a literal composition of split, find, waw and calcprob.
 #pragma once
 
 #include <cstddef>

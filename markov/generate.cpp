@@ -33,7 +33,7 @@ UniformDraw unpredictable_draw() {
 DeadEnd::DeadEnd(const std::string& quoted_word)
     : std::runtime_error("тупик: у слова " + quoted_word + " нет продолжения, которое можно выбрать") {}
 
-std::size_t choice(const ChainPart& part, const UniformDraw& draw, TraceWriter& trace) {
+std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace) {
   if (trace.active()) {
     std::string weights;
     textform::append_list(weights, part.followers, [](std::string& out, const Follower& f) {
@@ -57,7 +57,7 @@ std::size_t choice(const ChainPart& part, const UniformDraw& draw, TraceWriter& 
   }
 }
 
-std::vector<std::string> say(const Chain& chain, std::size_t length, const UniformDraw& draw,
+std::vector<std::string> say(const Chain& chain, std::size_t length, UniformDraw& draw,
                              TraceWriter& trace) {
   // Declared before the flush guard, so it outlives the flush that writes it.
   std::string chain_line;
@@ -73,7 +73,6 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, const Unifo
   std::size_t wordn = draw(0, chain.size() - 1);
   if (trace.active()) write_line(trace, part_text(chain, wordn), "wordn");
   std::vector<std::string> answer;
-  answer.reserve(length + 1);
   answer.push_back(chain[wordn].word);
 
   for (std::size_t step = 0; step < length; ++step) {
@@ -85,7 +84,7 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, const Unifo
     // Each word has exactly one part, so the scan for the follower's part ends at
     // the part the follower names; the trace shows every part it passes.
     const std::size_t found = follower.part;
-    const ChainPart& next = chain.at(found);  // a chain not made by gen() must not be read past its end
+    const ChainPart& next = chain[found];
     if (trace.active()) {
       const std::string nextword_line = next.word + " nextword\n";
       for (std::size_t b = 0; b <= found; ++b) {

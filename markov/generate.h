@@ -13,7 +13,8 @@
 
 namespace markov {
 
-// The random source: a uniform integer from `low` to `high`, both included.
+// The random source: a uniform integer from `low` to `high`, both included. Each call
+// advances the generator inside, so it is passed by non-const reference.
 using UniformDraw = std::function<std::size_t(std::size_t low, std::size_t high)>;
 
 // A draw backed by std::mt19937_64 seeded with `seed`: repeatable.
@@ -33,14 +34,15 @@ class DeadEnd : public std::runtime_error {
 // from 1 to 100 goes to the first follower whose running total of weights exceeds it;
 // a number that none takes is drawn again. Writes the weight list once, before the
 // first draw. Throws DeadEnd when no number can be taken.
-[[nodiscard]] std::size_t choice(const ChainPart& part, const UniformDraw& draw,
+[[nodiscard]] std::size_t choice(const ChainPart& part, UniformDraw& draw,
                                  textform::TraceWriter& trace);
 
 // Walks `chain` from a uniformly drawn part for `length` steps and returns the
 // `length` + 1 words visited, writing the generation trace. Throws DeadEnd, with no
-// words at all, when the walk meets a dead end. `chain` must not be empty. Flushes at
-// the end, also when it throws.
+// words at all, when the walk meets a dead end. `chain` is one that gen() built (every
+// follower names a part of it); an empty chain throws std::invalid_argument. Flushes
+// at the end, also when it throws.
 [[nodiscard]] std::vector<std::string> say(const Chain& chain, std::size_t length,
-                                           const UniformDraw& draw, textform::TraceWriter& trace);
+                                           UniformDraw& draw, textform::TraceWriter& trace);
 
 }  // namespace markov

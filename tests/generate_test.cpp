@@ -24,18 +24,24 @@ Chain build(std::string_view text) {
   return markov::gen(text, no_trace);
 }
 
-// A random source that plays back a script and fails the test when it runs out or
-// is asked for a value outside the range.
-markov::UniformDraw scripted(std::vector<std::size_t> values) {
+// A random source that plays back a script, and checks that every draw asks for the
+// range the walk is defined by: the start from 0 to parts - 1 (the first draw of a
+// walk over a chain of `parts` parts), every weighted draw from 1 to 100. It fails the
+// test when the script runs out.
+markov::UniformDraw scripted(std::vector<std::size_t> values, std::size_t parts = 0) {
   auto script = std::make_shared<std::deque<std::size_t>>(values.begin(), values.end());
-  return [script](std::size_t low, std::size_t high) {
+  auto first = std::make_shared<bool>(true);
+  return [script, first, parts](std::size_t low, std::size_t high) {
+    const bool start = *first && parts > 0;
+    *first = false;
+    EXPECT_EQ(low, start ? 0 : 1);
+    EXPECT_EQ(high, start ? parts - 1 : 100);
     if (script->empty()) {
       ADD_FAILURE() << "drew more numbers than scripted";
       return low;
     }
     const std::size_t value = script->front();
     script->pop_front();
-    EXPECT_TRUE(low <= value && value <= high) << value << " outside " << low << ".." << high;
     return value;
   };
 }
@@ -71,8 +77,8 @@ TEST(Choice, MapsEveryNumberToAFollowerOrARedraw) {
                                       << " number " << number);
       TraceWriter trace = TraceWriter::discarding();
       // A number nobody takes is followed by 1, which the first nonzero range starts at.
-      const std::size_t chosen =
-          markov::choice(part, scripted({static_cast<std::size_t>(number), 1}), trace);
+      markov::UniformDraw draw = scripted({static_cast<std::size_t>(number), 1});
+      const std::size_t chosen = markov::choice(part, draw, trace);
       if (expected == 0) {
         EXPECT_EQ(chosen, c.first_number_of.front().second);
       } else {
@@ -87,7 +93,8 @@ TEST(Choice, RedrawsWithoutRepeatingTheWeightList) {
   std::size_t chosen = 0;
   {
     TraceWriter trace = TraceWriter::capturing(out);
-    chosen = markov::choice(part_with_weights({33, 33, 33}), scripted({100, 99, 65}), trace);
+    markov::UniformDraw draw = scripted({100, 99, 65});
+    chosen = markov::choice(part_with_weights({33, 33, 33}), draw, trace);
   }
   EXPECT_EQ(chosen, 2u);
   EXPECT_EQ(out, "[33, 33, 33]\n");
@@ -100,14 +107,16 @@ TEST(Choice, DeadEndsFailWithTheWordNamed) {
     part.word = "it's\n";
     TraceWriter trace = TraceWriter::discarding();
     try {
-      (void)markov::choice(part, scripted({}), trace);
+      markov::UniformDraw draw = scripted({});
+      (void)markov::choice(part, draw, trace);
       ADD_FAILURE() << "no dead end for weights " << testing::PrintToString(weights);
     } catch (const markov::DeadEnd& dead_end) {
       EXPECT_NE(std::string(dead_end.what()).find("\"it's\\n\""), std::string::npos) << dead_end.what();
     }
   }
   TraceWriter trace = TraceWriter::discarding();
-  EXPECT_EQ(markov::choice(part_with_weights({0, 2}), scripted({1}), trace), 2u);  // total 2 takes 1
+  markov::UniformDraw draw = scripted({1});
+  EXPECT_EQ(markov::choice(part_with_weights({0, 2}), draw, trace), 2u);  // total 2 takes 1
 }
 
 TEST(Say, FixedWalks) {
@@ -125,7 +134,9 @@ TEST(Say, FixedWalks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     TraceWriter trace = TraceWriter::discarding();
-    EXPECT_EQ(markov::say(build(c.text), c.length, scripted(c.draws), trace), c.words);
+    const Chain chain = build(c.text);
+    markov::UniformDraw draw = scripted(c.draws, chain.size());
+    EXPECT_EQ(markov::say(chain, c.length, draw, trace), c.words);
   }
 }
 
@@ -134,7 +145,8 @@ TEST(Say, TraceOfAWalkOnABA) {
   std::string out;
   {
     TraceWriter trace = TraceWriter::capturing(out);
-    (void)markov::say(chain, 2, scripted({0, 1, 1}), trace);
+    markov::UniformDraw draw = scripted({0, 1, 1}, chain.size());
+    (void)markov::say(chain, 2, draw, trace);
   }
   EXPECT_EQ(out,
             "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] input list 2 say\n"
@@ -150,14 +162,17 @@ TEST(Say, DeadEndsFailTheWholeWalk) {
   for (const std::vector<std::size_t>& draws : {std::vector<std::size_t>{0, 1}, {1}}) {
     std::string out;
     TraceWriter trace = TraceWriter::capturing(out);
-    EXPECT_THROW((void)markov::say(chain, 8, scripted(draws), trace), markov::DeadEnd);
+    markov::UniformDraw draw = scripted(draws, chain.size());
+    EXPECT_THROW((void)markov::say(chain, 8, draw, trace), markov::DeadEnd);
     trace.flush();
     EXPECT_TRUE(out.ends_with("[]\n")) << out;  // the lines up to the failed draw stay written
   }
   EXPECT_EQ(chain, before);
   TraceWriter trace = TraceWriter::discarding();
-  EXPECT_THROW((void)markov::say(build(""), 8, scripted({0}), trace), markov::DeadEnd);
-  EXPECT_THROW((void)markov::say(Chain{}, 8, scripted({}), trace), std::invalid_argument);
+  markov::UniformDraw start_on_the_only_part = scripted({0}, 1);
+  EXPECT_THROW((void)markov::say(build(""), 8, start_on_the_only_part, trace), markov::DeadEnd);
+  markov::UniformDraw no_draws = scripted({});
+  EXPECT_THROW((void)markov::say(Chain{}, 8, no_draws, trace), std::invalid_argument);
 }
 
 TEST(Say, SeedChainWalksStayInTheText) {
@@ -169,7 +184,7 @@ TEST(Say, SeedChainWalksStayInTheText) {
     words.emplace(tokens[i]);
     if (i + 1 < tokens.size()) pairs.emplace(tokens[i], tokens[i + 1]);
   }
-  const markov::UniformDraw draw = markov::seeded_draw(7);
+  markov::UniformDraw draw = markov::seeded_draw(7);
   std::set<std::string> starts;
   for (int walk = 0; walk < 2000; ++walk) {
     TraceWriter trace = TraceWriter::discarding();

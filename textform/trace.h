@@ -1,8 +1,6 @@
 // The trace writer: buffered, failure-proof output of the diagnostic trace lines.
 #pragma once
 
-#include <sys/uio.h>
-
 #include <charconv>
 #include <concepts>
 #include <cstddef>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct iovec;  // <sys/uio.h>, needed only by the writer's own code
 
 namespace textform {
 
@@ -80,6 +80,7 @@ class TraceWriter {
 namespace detail {
 inline void put_item(TraceWriter& trace, std::string_view text) { trace.put(text); }
 template <std::integral Integer>
+  requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>)
 void put_item(TraceWriter& trace, Integer value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;

@@ -84,7 +84,7 @@ SayOptions parse_say_options(const std::vector<std::string_view>& args) {
 int run_say(const std::string& text, const SayOptions& options, textform::TraceWriter& trace) {
   textform::TraceWriter no_trace = textform::TraceWriter::discarding();
   const markov::Chain chain = markov::gen(text, no_trace);
-  const markov::UniformDraw draw =
+  markov::UniformDraw draw =
       options.seed ? markov::seeded_draw(*options.seed) : markov::unpredictable_draw();
   int status = 0;
   for (std::uint64_t run = 0; run < options.times; ++run) {
