@@ -103,7 +103,11 @@ class XTest : public QObject {
     // A file, not a pipe: nobody has to keep reading while the test waits.
     program_.setStandardOutputFile(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
     QElapsedTimer since_start;
-    program_.start(QStringLiteral(OLMIRON_PATH), {});
+    // The program takes no arguments: Qt's own options must not retitle or move the
+    // window, which the checks below would show.
+    program_.start(QStringLiteral(OLMIRON_PATH),
+                   {QStringLiteral("-title"), QStringLiteral("Hacked"),
+                    QStringLiteral("-geometry"), QStringLiteral("+10+20")});
     QVERIFY(program_.waitForStarted());
     since_start.start();
 
