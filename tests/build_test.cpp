@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -80,11 +80,21 @@ TEST(Weights, NearestIntegerOfTheDoubleProductHalvesToEven) {
     std::size_t length, count;
     int weight;
   } cases[] = {
-      {1, 1, 100}, {2, 1, 50},  {3, 1, 33},   {3, 2, 67}, {6, 1, 17},
-      {8, 1, 12},  {8, 3, 38},  {8, 5, 62},   {8, 7, 88},
-      {24, 15, 63},  // (100.0 / 24) * 15 is 62.50000000000001 in double
+      {1, 1, 100},
+      {2, 1, 50},
+      {3, 1, 33},
+      {3, 2, 67},
+      {6, 1, 17},
+      {8, 1, 12},
+      {8, 3, 38},
+      {8, 5, 62},
+      {8, 7, 88},
+      {24, 15, 63},  // (100.0 / 24) * 15
+                     // is 62.50000000000001 in double
       {200, 1, 0},   // exactly 0.5: to the even 0
-      {201, 1, 0},   {201, 201, 100}, {400, 3, 1},
+      {201, 1, 0},
+      {201, 201, 100},
+      {400, 3, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << "/" << c.length);
@@ -121,7 +131,7 @@ TEST(Gen, ChainsOfWorkedExamples) {
        {"привет: вы 50 всем 50", "всем: привет 50 вы 50", "вы: привет 33 на 33 соверма 33",
         "на: канале 100", "канале: бурмяка 100", "бурмяка: вильдоза 100", "вильдоза: и 100",
         "и: всем 100", "соверма: сво 100", "сво: вы 50 сво 50"}},
-      {"x a x b", {"x: b 50 a 50", "a: x 100", "b:"}},      // the last follower leads
+      {"x a x b", {"x: b 50 a 50", "a: x 100", "b:"}},  // the last follower leads
       {"x a x b x a", {"x: a 67 b 33", "a: x 100", "b: x 100"}},
       {"a b a", {"a: b 100", "b: a 100"}},
       {"", {":"}},
@@ -150,12 +160,21 @@ TEST(Gen, ManyFollowersGetWeightZeroAndStayListed) {
 
 TEST(Gen, TraceOfABA) {
   const std::string list = "['a', 'b', 'a']";
-  const std::string expected = list + " inp str split\n" "a inp str split symbol\n" "1 \n" +
-                               list + "\n1\n" + list + "\n" "['b'] слова после слова a\n" +
+  const std::string expected = list +
+                               " inp str split\n"
+                               "a inp str split symbol\n"
+                               "1 \n" +
+                               list + "\n1\n" + list +
+                               "\n"
+                               "['b'] слова после слова a\n" +
                                list + "\n1\n" + list + "\n" + list + "\n1\n" + list + "\n" +
-                               "[{'_word': 'a', 'b': 100}] chain\n" +
-                               list + " inp str split\n" "b inp str split symbol\n" "1 \n" +
-                               list + "\n2\n" "['a'] слова после слова b\n" +
+                               "[{'_word': 'a', 'b': 100}] chain\n" + list +
+                               " inp str split\n"
+                               "b inp str split symbol\n"
+                               "1 \n" +
+                               list +
+                               "\n2\n"
+                               "['a'] слова после слова b\n" +
                                list + "\n2\n" + list + "\n2\n" +
                                "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] chain\n";
   EXPECT_EQ(building_trace("a b a"), expected);
@@ -171,8 +190,17 @@ TEST(Gen, TraceOfAnEmptyText) {
 // writer's by-reference path (token lists longer than its copy threshold).
 std::vector<std::string> differential_texts() {
   std::vector<std::string> texts = {
-      std::string(kSeedText), "a b a", "", " ", "   ", "a", "x a x b x a", "a a a a",
-      "_word _word a _word", "it's \"q\" it's\ta\nb \\ it's", "\xff\xfe a \xff",
+      std::string(kSeedText),
+      "a b a",
+      "",
+      " ",
+      "   ",
+      "a",
+      "x a x b x a",
+      "a a a a",
+      "_word _word a _word",
+      "it's \"q\" it's\ta\nb \\ it's",
+      "\xff\xfe a \xff",
   };
   std::mt19937 random(20261224);
   const std::vector<std::string> vocabulary = {"a", "b", "c", "", "_word", "ё", "d'e"};
@@ -222,9 +250,10 @@ std::pair<int, std::string> run_chaintrace(const std::string& arguments) {
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
   const int status = ::pclose(pipe);
-  return {WEXITSTATUS(status), output};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
 TEST(Chaintrace, BuildChainAndBadCalls) {
@@ -233,7 +262,8 @@ TEST(Chaintrace, BuildChainAndBadCalls) {
   EXPECT_EQ(output, building_trace(""));
   std::tie(status, output) = run_chaintrace("chain /dev/stdin <<EOF\nx a x b\nEOF");
   EXPECT_EQ(status, 0);  // the line feed belongs to the last token
-  EXPECT_EQ(output, "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n");
+  EXPECT_EQ(output,
+            "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n");
   std::tie(status, output) = run_chaintrace("chain - < /dev/null");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(output, "[{'_word': ''}]\n");

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,31 +24,33 @@ TEST(TextForm, QuotedWords) {
   } cases[] = {
       {"привет", "'привет'"},
       {"", "''"},
-      {"a b", "'a b'"},                          // the plain space is printable
-      {"don't", "\"don't\""},                    // apostrophe only: quotation marks, no escape
-      {"a'b\"c", "'a\\'b\"c'"},                  // both marks: apostrophes, the apostrophe escaped
-      {"say \"hi\"", "'say \"hi\"'"},            // a quotation mark alone needs no escape
+      {"a b", "'a b'"},                // the plain space is printable
+      {"don't", "\"don't\""},          // apostrophe only: quotation marks, no escape
+      {"a'b\"c", "'a\\'b\"c'"},        // both marks: apostrophes, the apostrophe escaped
+      {"say \"hi\"", "'say \"hi\"'"},  // a quotation mark alone needs no escape
       {"back\\slash", "'back\\\\slash'"},
-      {"it's a\\b", "\"it's a\\\\b\""},          // backslashes are escaped inside quotation marks too
+      {"it's a\\b", "\"it's a\\\\b\""},  // backslashes are escaped inside quotation marks too
       {"a\tb", "'a\\tb'"},
       {"line\nfeed\rreturn", "'line\\nfeed\\rreturn'"},
       {"\0"s, "'\\x00'"},
       {"\x7f", "'\\x7f'"},
-      {"\u0085", "'\\x85'"},                     // a C1 control: Cc below U+0100
-      {"no\u00a0break", "'no\\xa0break'"},       // Zs below U+0100
-      {"\u00ad", "'\\xad'"},                     // soft hyphen: Cf
+      {"\u0085", "'\\x85'"},                // a C1 control: Cc below U+0100
+      {"no\u00a0break", "'no\\xa0break'"},  // Zs below U+0100
+      {"\u00ad", "'\\xad'"},                // soft hyphen: Cf
       {"\u200b\u2028\u2029\u3000", "'\\u200b\\u2028\\u2029\\u3000'"},  // Cf, Zl, Zp, Zs
-      {"\ue000", "'\\ue000'"},                   // private use: Co
-      {"\u0378", "'\\u0378'"},                   // unassigned: Cn
-      {"\U000e0001", "'\\U000e0001'"},           // Cf beyond the BMP
-      {"\U0010ffff", "'\\U0010ffff'"},           // noncharacter, unassigned
+      {"\ue000", "'\\ue000'"},                                         // private use: Co
+      {"\u0378", "'\\u0378'"},                                         // unassigned: Cn
+      {"\U000e0001", "'\\U000e0001'"},                                 // Cf beyond the BMP
+      {"\U0010ffff", "'\\U0010ffff'"},                                 // noncharacter, unassigned
       {"\U0001f600 ё € 中", "'\U0001f600 ё € 中'"},  // printable beyond ASCII stays as it is
-      {"\U0001fae8", "'\U0001fae8'"},            // new in Unicode 15.0: printable
-      {"\xff", "'\\xff'"},                       // bytes that are not UTF-8
-      {"\xd0", "'\\xd0'"},                       // a sequence cut short
-      {"\xd0" "a", "'\\xd0a'"},
-      {"\xc0\xaf", "'\\xc0\\xaf'"},              // overlong
-      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},     // an encoded surrogate
+      {"\U0001fae8", "'\U0001fae8'"},                // new in Unicode 15.0: printable
+      {"\xff", "'\\xff'"},                           // bytes that are not UTF-8
+      {"\xd0", "'\\xd0'"},                           // a sequence cut short
+      {"\xd0"
+       "a",
+       "'\\xd0a'"},
+      {"\xc0\xaf", "'\\xc0\\xaf'"},                    // overlong
+      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},           // an encoded surrogate
       {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},  // past U+10FFFF
       {"\x80я", "'\\x80я'"},
   };
@@ -91,7 +94,15 @@ TEST(TextForm, ChainsAndParts) {
 // The compiled-in table must agree with the Unicode database for every code point.
 TEST(TextForm, PrintableTableMatchesUnicodeData) {
   std::ifstream unicode_data(UNICODE_DATA_FILE);
-  if (!unicode_data) GTEST_SKIP() << UNICODE_DATA_FILE << " is not installed (Debian: unicode-data)";
+  if (!unicode_data)
+    GTEST_SKIP() << UNICODE_DATA_FILE << " is not installed (Debian: unicode-data)";
+  // The table is Unicode 15.0's; another release of the database differs on purpose.
+  std::ifstream read_me(UNICODE_READ_ME_FILE);
+  const std::string read_me_text{std::istreambuf_iterator<char>(read_me), {}};
+  if (read_me_text.find("Unicode15.0.0") == std::string::npos) {
+    GTEST_SKIP() << "the installed Unicode database is not version 15.0 (" << UNICODE_READ_ME_FILE
+                 << ")";
+  }
   const std::vector<bool> expected = ucd::printable_code_points(unicode_data);
   std::size_t mismatches = 0;
   for (char32_t c = 0; c < ucd::kCodePointCount; ++c) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -28,8 +29,8 @@ TEST(Trace, LinesJoinItemsWithOneSpace) {
 }
 
 TEST(Trace, ReferencedAndCopiedPiecesKeepTheirOrder) {
-  const std::string big(5000, 'x');      // written by reference
-  const std::string huge(300000, 'y');   // larger than the block buffer
+  const std::string big(5000, 'x');     // written by reference
+  const std::string huge(300000, 'y');  // larger than the block buffer
   std::string expected;
   std::string out;
   {
@@ -116,7 +117,13 @@ TEST(Trace, ReaderThatGoesAwayDoesNotKillTheProcess) {
             0);
 }
 
-TEST(Trace, NonBlockingPipeGetsEveryByte) {
+TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
+  // Numbered lines, long enough to go by reference, through a pipe that keeps
+  // answering EAGAIN and taking part of a write while a slow reader catches up.
+  const auto numbered_line = [](int i) {
+    return std::to_string(i) + std::string(9000, 'z') + '\n';
+  };
+  constexpr int kLines = 5000;
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   const pid_t pid = ::fork();
@@ -124,22 +131,32 @@ TEST(Trace, NonBlockingPipeGetsEveryByte) {
     ::close(ends[0]);
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     TraceWriter trace(ends[1]);
-    std::_Exit(write_a_lot(trace) ? 0 : 1);
+    std::vector<std::string> lines;
+    lines.reserve(kLines);
+    for (int i = 0; i < kLines; ++i) {
+      lines.push_back(numbered_line(i));
+      trace.put_ref(lines.back());
+    }
+    trace.flush();
+    std::_Exit(trace.active() ? 0 : 1);
   }
   ::close(ends[1]);
-  std::size_t received = 0;
+  std::string received;
   char buffer[1 << 16];
   for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
     ASSERT_GT(n, 0);
-    received += static_cast<std::size_t>(n);
-    if (received < 1000000) std::this_thread::sleep_for(std::chrono::microseconds(200));  // a slow reader at first
+    received.append(buffer, static_cast<std::size_t>(n));
+    if (received.size() < 1000000) std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ::close(ends[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(received, 5000u * 10001u);
+  std::string expected;
+  for (int i = 0; i < kLines; ++i) expected += numbered_line(i);
+  EXPECT_EQ(received.size(), expected.size());
+  EXPECT_TRUE(received == expected);
 }
 
 }  // namespace
