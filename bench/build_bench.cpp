@@ -83,7 +83,11 @@ void BM_PlainWritesIntoPipe(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["trace_MB"] = static_cast<double>(bytes) / 1e6;
 }
-BENCHMARK(BM_PlainWritesIntoPipe)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainWritesIntoPipe)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -36,8 +36,7 @@ std::ptrdiff_t find(const std::vector<std::string_view>& list, std::string_view 
 }
 
 std::vector<std::string_view> waw(std::string_view word,
-                                  const std::vector<std::string_view>& tokens,
-                                  TraceWriter& trace) {
+                                  const std::vector<std::string_view>& tokens, TraceWriter& trace) {
   const std::string tokens_text = trace.active() ? textform::word_list(tokens) : std::string();
   const auto count_w = static_cast<std::size_t>(std::count(tokens.begin(), tokens.end(), word));
   std::vector<std::string_view> followers;
@@ -165,7 +164,8 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
 
     write_follower_run(trace, tokens_line, occurrences.positions, first, last, ends_text);
     followers_text.clear();
-    textform::append_list(followers_text, std::span(occurrences.positions).subspan(first, last - first),
+    textform::append_list(followers_text,
+                          std::span(occurrences.positions).subspan(first, last - first),
                           [&](std::string& out, std::size_t p) {
                             textform::append_quoted(out, tokens.words[tokens.word_at[p + 1]]);
                           });

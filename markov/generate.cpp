@@ -20,7 +20,9 @@ UniformDraw draw_from(std::mt19937_64 engine) {
 
 }  // namespace
 
-UniformDraw seeded_draw(std::uint64_t seed) { return draw_from(std::mt19937_64(seed)); }
+UniformDraw seeded_draw(std::uint64_t seed) {
+  return draw_from(std::mt19937_64(seed));
+}
 
 UniformDraw unpredictable_draw() {
   std::random_device device;
@@ -31,7 +33,8 @@ UniformDraw unpredictable_draw() {
 }
 
 DeadEnd::DeadEnd(const std::string& quoted_word)
-    : std::runtime_error("тупик: у слова " + quoted_word + " нет продолжения, которое можно выбрать") {}
+    : std::runtime_error("тупик: у слова " + quoted_word +
+                         " нет продолжения, которое можно выбрать") {}
 
 std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace) {
   if (trace.active()) {

@@ -56,7 +56,8 @@ ChainPart part_with_weights(const std::vector<int>& weights) {
 TEST(Choice, MapsEveryNumberToAFollowerOrARedraw) {
   const struct {
     std::vector<int> weights;
-    std::vector<std::pair<int, std::size_t>> first_number_of;  // (number, position) where a run starts
+    std::vector<std::pair<int, std::size_t>>
+        first_number_of;  // (number, position) where a run starts
   } cases[] = {
       {{50, 50}, {{1, 1}, {50, 2}, {100, 0}}},
       {{33, 33, 33}, {{1, 1}, {33, 2}, {66, 3}, {99, 0}}},
@@ -73,8 +74,8 @@ TEST(Choice, MapsEveryNumberToAFollowerOrARedraw) {
       for (const auto& [start, position] : c.first_number_of) {
         if (number >= start) expected = position;
       }
-      SCOPED_TRACE(testing::Message() << "weights " << testing::PrintToString(c.weights)
-                                      << " number " << number);
+      SCOPED_TRACE(testing::Message()
+                   << "weights " << testing::PrintToString(c.weights) << " number " << number);
       TraceWriter trace = TraceWriter::discarding();
       // A number nobody takes is followed by 1, which the first nonzero range starts at.
       markov::UniformDraw draw = scripted({static_cast<std::size_t>(number), 1});
@@ -111,7 +112,8 @@ TEST(Choice, DeadEndsFailWithTheWordNamed) {
       (void)markov::choice(part, draw, trace);
       ADD_FAILURE() << "no dead end for weights " << testing::PrintToString(weights);
     } catch (const markov::DeadEnd& dead_end) {
-      EXPECT_NE(std::string(dead_end.what()).find("\"it's\\n\""), std::string::npos) << dead_end.what();
+      EXPECT_NE(std::string(dead_end.what()).find("\"it's\\n\""), std::string::npos)
+          << dead_end.what();
     }
   }
   TraceWriter trace = TraceWriter::discarding();

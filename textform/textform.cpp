@@ -55,10 +55,17 @@ void append_hex_escape(std::string& out, char letter, char32_t value, int digits
 
 void append_escape_of(std::string& out, char32_t code_point) {
   switch (code_point) {
-    case U'\t': out += "\\t"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\r': out += "\\r"; return;
-    default: break;
+    case U'\t':
+      out += "\\t";
+      return;
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    default:
+      break;
   }
   if (code_point < 0x100) {
     append_hex_escape(out, 'x', code_point, 2);
@@ -86,7 +93,9 @@ void append_quoted(std::string& out, std::string_view word) {
   out += mark;
   // Characters written as they are go out in runs; only escapes break a run.
   std::size_t run_start = 0;
-  const auto end_run_at = [&](std::size_t i) { out.append(word.data() + run_start, i - run_start); };
+  const auto end_run_at = [&](std::size_t i) {
+    out.append(word.data() + run_start, i - run_start);
+  };
   std::size_t i = 0;
   while (i < word.size()) {
     const auto lead = static_cast<unsigned char>(word[i]);

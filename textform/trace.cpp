@@ -71,11 +71,17 @@ TraceWriter::TraceWriter(int fd, std::string* capture, bool active)
   }
 }
 
-TraceWriter TraceWriter::capturing(std::string& out) { return TraceWriter(-1, &out, true); }
+TraceWriter TraceWriter::capturing(std::string& out) {
+  return TraceWriter(-1, &out, true);
+}
 
-TraceWriter TraceWriter::discarding() { return TraceWriter(-1, nullptr, false); }
+TraceWriter TraceWriter::discarding() {
+  return TraceWriter(-1, nullptr, false);
+}
 
-TraceWriter::~TraceWriter() { flush(); }
+TraceWriter::~TraceWriter() {
+  flush();
+}
 
 void TraceWriter::put_slow(std::string_view bytes) {
   if (!active_ || bytes.empty()) return;

@@ -71,17 +71,19 @@ class TraceWriter {
   std::string* capture_;
   bool active_;
   std::unique_ptr<char[]> stage_;
-  std::size_t staged_ = 0;      // bytes used in stage_
+  std::size_t staged_ = 0;     // bytes used in stage_
   std::size_t run_start_ = 0;  // first staged byte not yet covered by an entry of pending_
   std::vector<iovec> pending_;
   std::size_t written_ = 0;
 };
 
 namespace detail {
-inline void put_item(TraceWriter& trace, std::string_view text) { trace.put(text); }
+inline void put_item(TraceWriter& trace, std::string_view text) {
+  trace.put(text);
+}
 template <std::integral Integer>
-  requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>)
-void put_item(TraceWriter& trace, Integer value) {
+requires(!std::same_as<Integer, bool> &&
+         !std::same_as<Integer, char>) void put_item(TraceWriter& trace, Integer value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   trace.put(std::string_view(digits, static_cast<std::size_t>(end - digits)));

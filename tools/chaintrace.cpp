@@ -66,7 +66,8 @@ struct SayOptions {
 SayOptions parse_say_options(const std::vector<std::string_view>& args) {
   SayOptions options;
   for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 == args.size()) throw UsageError{"chaintrace: " + std::string(args[i]) + " needs a value"};
+    if (i + 1 == args.size())
+      throw UsageError{"chaintrace: " + std::string(args[i]) + " needs a value"};
     const std::uint64_t value = parse_number(args[i], args[i + 1]);
     if (args[i] == "--steps") {
       options.steps = value;

@@ -11,7 +11,7 @@ namespace ucd {
 namespace {
 
 constexpr std::array<std::string_view, 7> kUnprintableCategories = {"Cc", "Cf", "Cs", "Co",
-                                                                     "Zl", "Zp", "Zs"};
+                                                                    "Zl", "Zp", "Zs"};
 
 std::string_view field(std::string_view line, std::size_t index) {
   for (std::size_t i = 0; i < index; ++i) {

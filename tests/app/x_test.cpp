@@ -106,8 +106,8 @@ class XTest : public QObject {
     // The program takes no arguments: Qt's own options must not retitle or move the
     // window, which the checks below would show.
     program_.start(QStringLiteral(OLMIRON_PATH),
-                   {QStringLiteral("-title"), QStringLiteral("Hacked"),
-                    QStringLiteral("-geometry"), QStringLiteral("+10+20")});
+                   {QStringLiteral("-title"), QStringLiteral("Hacked"), QStringLiteral("-geometry"),
+                    QStringLiteral("+10+20")});
     QVERIFY(program_.waitForStarted());
     since_start.start();
 

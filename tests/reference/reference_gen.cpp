@@ -57,8 +57,9 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
     std::vector<std::pair<std::string, int>> chainpart1;
     for (const std::size_t e : entry_order) {
       const markov::WeightEntry entry = markov::calcprob(markov::waw(t, tokens, trace))[e];
-      const auto known = std::find_if(chainpart1.begin(), chainpart1.end(),
-                                      [&](const auto& key_value) { return key_value.first == entry.word; });
+      const auto known =
+          std::find_if(chainpart1.begin(), chainpart1.end(),
+                       [&](const auto& key_value) { return key_value.first == entry.word; });
       if (known == chainpart1.end()) {
         chainpart1.emplace_back(entry.word, entry.weight);
       } else {
