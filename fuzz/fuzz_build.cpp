@@ -87,24 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!fuzz::building_trace_is_small(text)) return -1;  // keep it out of the corpus
 
-  std::string fast_trace;
-  std::string literal_trace;
-  Chain fast;
-  Chain literal;
-  {
-    TraceWriter trace = TraceWriter::capturing(fast_trace);
-    fast = markov::gen(text, trace);
-  }
-  {
-    TraceWriter trace = TraceWriter::capturing(literal_trace);
-    literal = reference::gen(text, trace);
-  }
-  fuzz::check(fast_trace == literal_trace, "gen writes the literal building trace");
-  fuzz::check(fast == literal, "gen builds the literal chain");
+  const reference::TracedChain fast = reference::traced_gen(text);
+  const reference::TracedChain literal = reference::traced_literal_gen(text);
+  fuzz::check(fast.trace == literal.trace, "gen writes the literal building trace");
+  fuzz::check(fast.chain == literal.chain, "gen builds the literal chain");
 
   TraceWriter no_trace = TraceWriter::discarding();
-  fuzz::check(markov::gen(text, no_trace) == fast, "the chain does not depend on the trace");
+  fuzz::check(markov::gen(text, no_trace) == fast.chain, "the chain does not depend on the trace");
 
-  check_shape(fast, text);
+  check_shape(fast.chain, text);
   return 0;
 }

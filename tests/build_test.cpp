@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain_fixtures.h"
 #include "reference_gen.h"
 #include "textform/textform.h"
 
@@ -18,21 +19,11 @@ namespace {
 using markov::Chain;
 using textform::TraceWriter;
 
-constexpr std::string_view kSeedText =
-    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
-
-Chain build(std::string_view text) {
-  TraceWriter no_trace = TraceWriter::discarding();
-  return markov::gen(text, no_trace);
-}
+using fixtures::build;
+using fixtures::kSeedText;
 
 std::string building_trace(std::string_view text) {
-  std::string out;
-  {
-    TraceWriter trace = TraceWriter::capturing(out);
-    (void)markov::gen(text, trace);
-  }
-  return out;
+  return reference::traced_gen(text).trace;
 }
 
 TEST(Split, CutsAtEverySingleSpaceOnly) {
@@ -225,22 +216,12 @@ std::vector<std::string> differential_texts() {
 TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
   for (const std::string& text : differential_texts()) {
     SCOPED_TRACE(textform::quoted(text.substr(0, 80)));
-    std::string fast_trace;
-    std::string literal_trace;
-    Chain fast;
-    Chain literal;
-    {
-      TraceWriter trace = TraceWriter::capturing(fast_trace);
-      fast = markov::gen(text, trace);
-    }
-    {
-      TraceWriter trace = TraceWriter::capturing(literal_trace);
-      literal = reference::gen(text, trace);
-    }
-    EXPECT_EQ(fast, literal);
-    EXPECT_EQ(fast_trace.size(), literal_trace.size());
-    EXPECT_TRUE(fast_trace == literal_trace);
-    EXPECT_EQ(build(text), fast);  // the same chain when nobody reads the trace
+    const reference::TracedChain fast = reference::traced_gen(text);
+    const reference::TracedChain literal = reference::traced_literal_gen(text);
+    EXPECT_EQ(fast.chain, literal.chain);
+    EXPECT_EQ(fast.trace.size(), literal.trace.size());
+    EXPECT_TRUE(fast.trace == literal.trace);
+    EXPECT_EQ(build(text), fast.chain);  // the same chain when nobody reads the trace
   }
 }
 

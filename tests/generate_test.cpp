@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "chain_fixtures.h"
 #include "markov/build.h"
 
 namespace {
@@ -16,13 +17,8 @@ using markov::Chain;
 using markov::ChainPart;
 using textform::TraceWriter;
 
-constexpr std::string_view kSeedText =
-    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
-
-Chain build(std::string_view text) {
-  TraceWriter no_trace = TraceWriter::discarding();
-  return markov::gen(text, no_trace);
-}
+using fixtures::build;
+using fixtures::kSeedText;
 
 // A random source that plays back a script, and checks that every draw asks for the
 // range the walk is defined by: the start from 0 to parts - 1 (the first draw of a

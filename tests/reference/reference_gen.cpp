@@ -85,4 +85,18 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
   return chain;
 }
 
+TracedChain traced_gen(std::string_view text) {
+  TracedChain built;
+  textform::TraceWriter trace = textform::TraceWriter::capturing(built.trace);
+  built.chain = markov::gen(text, trace);
+  return built;
+}
+
+TracedChain traced_literal_gen(std::string_view text) {
+  TracedChain built;
+  textform::TraceWriter trace = textform::TraceWriter::capturing(built.trace);
+  built.chain = reference::gen(text, trace);
+  return built;
+}
+
 }  // namespace reference

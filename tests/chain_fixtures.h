@@ -1,0 +1,19 @@
+// What the core's tests share: the seed text and building without a trace.
+#pragma once
+
+#include <string_view>
+
+#include "markov/build.h"
+
+namespace fixtures {
+
+inline constexpr std::string_view kSeedText =
+    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
+
+// The chain of `text`, with the trace discarded.
+inline markov::Chain build(std::string_view text) {
+  textform::TraceWriter no_trace = textform::TraceWriter::discarding();
+  return markov::gen(text, no_trace);
+}
+
+}  // namespace fixtures
