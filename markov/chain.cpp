@@ -1,5 +1,7 @@
 #include "chain.h"
 
+#include <array>
+#include <charconv>
 #include <string_view>
 
 #include "textform/textform.h"
@@ -22,6 +24,12 @@ void append_part(std::string& out, const Chain& chain, std::size_t index,
     textform::append_integer(out, follower.weight);
   }
   out += '}';
+}
+
+std::size_t decimal_length(int value) {
+  std::array<char, 12> digits{};
+  return static_cast<std::size_t>(
+      std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr - digits.data());
 }
 
 }  // namespace
@@ -47,10 +55,23 @@ void append_parts_text(std::string& out, const Chain& chain, std::vector<std::si
     textform::append_quoted(quoted_words, part.word);
     quoted_end.push_back(quoted_words.size());
   }
-  const auto append_word = [&](std::string& o, std::size_t i) {
+  const auto quoted = [&](std::size_t i) {
     const std::size_t begin = i == 0 ? 0 : quoted_end[i - 1];
-    o.append(quoted_words, begin, quoted_end[i] - begin);
+    return std::string_view(quoted_words).substr(begin, quoted_end[i] - begin);
   };
+  const auto append_word = [&](std::string& o, std::size_t i) { o += quoted(i); };
+
+  // Sized once up front: the text is often hundreds of kilobytes, and growing it step
+  // by step would copy it over and over and fault in fresh pages each time.
+  std::size_t size = 0;
+  for (std::size_t index = 0; index < chain.size(); ++index) {
+    size += (index > 0 ? 2 : 0) + std::string_view("{'_word': }").size() + quoted(index).size();
+    for (const Follower& follower : chain[index].followers) {
+      size += std::string_view(", : ").size() + quoted(follower.part).size() +
+              decimal_length(follower.weight);
+    }
+  }
+  out.reserve(out.size() + size);
 
   if (part_ends != nullptr) part_ends->reserve(part_ends->size() + chain.size());
   for (std::size_t index = 0; index < chain.size(); ++index) {
