@@ -13,16 +13,31 @@ namespace markov {
 
 using textform::TraceWriter;
 
-std::vector<std::string_view> split(std::string_view text) {
-  std::vector<std::string_view> tokens;
-  tokens.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
+namespace {
+
+// Calls `visit(token)` for each token of `text`, cut at every single space: the one
+// definition of a token that split() and gen() share.
+template <class Visit>
+void for_each_token(std::string_view text, const Visit& visit) {
   std::size_t start = 0;
   for (std::size_t space = text.find(' '); space != std::string_view::npos;
        space = text.find(' ', start)) {
-    tokens.push_back(text.substr(start, space - start));
+    visit(text.substr(start, space - start));
     start = space + 1;
   }
-  tokens.push_back(text.substr(start));
+  visit(text.substr(start));
+}
+
+std::size_t token_count(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  tokens.reserve(token_count(text));
+  for_each_token(text, [&](std::string_view token) { tokens.push_back(token); });
   return tokens;
 }
 
@@ -84,17 +99,12 @@ struct Tokenized {
 Tokenized tokenize(std::string_view text) {
   Tokenized result;
   std::unordered_map<std::string_view, std::size_t> index_of;
-  result.word_at.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t space = text.find(' ', start);
-    const std::string_view token = text.substr(start, space - start);
+  result.word_at.reserve(token_count(text));
+  for_each_token(text, [&](std::string_view token) {
     const auto [it, inserted] = index_of.try_emplace(token, result.words.size());
     if (inserted) result.words.push_back(token);
     result.word_at.push_back(it->second);
-    if (space == std::string_view::npos) break;
-    start = space + 1;
-  }
+  });
   return result;
 }
 
