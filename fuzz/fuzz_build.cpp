@@ -13,7 +13,7 @@
 
 #include "fuzz_support.h"
 #include "markov/build.h"
-#include "reference_gen.h"
+#include "tests/literal_builder/literal_builder.h"
 #include "textform/trace.h"
 
 namespace {
@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (!fuzz::building_trace_is_small(text)) return -1;  // keep it out of the corpus
 
-  const reference::TracedChain fast = reference::traced_gen(text);
-  const reference::TracedChain literal = reference::traced_literal_gen(text);
+  const literal::TracedChain fast = literal::traced_fast_gen(text);
+  const literal::TracedChain literal = literal::traced_literal_gen(text);
   fuzz::check(fast.trace == literal.trace, "gen writes the literal building trace");
   fuzz::check(fast.chain == literal.chain, "gen builds the literal chain");
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "chain_fixtures.h"
-#include "reference_gen.h"
+#include "tests/literal_builder/literal_builder.h"
 #include "textform/textform.h"
 
 namespace {
@@ -23,7 +23,7 @@ using fixtures::build;
 using fixtures::kSeedText;
 
 std::string building_trace(std::string_view text) {
-  return reference::traced_gen(text).trace;
+  return literal::traced_fast_gen(text).trace;
 }
 
 TEST(Split, CutsAtEverySingleSpaceOnly) {
@@ -216,8 +216,8 @@ std::vector<std::string> differential_texts() {
 TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
   for (const std::string& text : differential_texts()) {
     SCOPED_TRACE(textform::quoted(text.substr(0, 80)));
-    const reference::TracedChain fast = reference::traced_gen(text);
-    const reference::TracedChain literal = reference::traced_literal_gen(text);
+    const literal::TracedChain fast = literal::traced_fast_gen(text);
+    const literal::TracedChain literal = literal::traced_literal_gen(text);
     EXPECT_EQ(fast.chain, literal.chain);
     EXPECT_EQ(fast.trace.size(), literal.trace.size());
     EXPECT_TRUE(fast.trace == literal.trace);

@@ -1,4 +1,4 @@
-#include "reference_gen.h"
+#include "literal_builder.h"
 
 #include <algorithm>
 #include <string>
@@ -8,7 +8,7 @@
 #include "markov/build.h"
 #include "textform/textform.h"
 
-namespace reference {
+namespace literal {
 
 using textform::write_line;
 
@@ -85,7 +85,7 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
   return chain;
 }
 
-TracedChain traced_gen(std::string_view text) {
+TracedChain traced_fast_gen(std::string_view text) {
   TracedChain built;
   textform::TraceWriter trace = textform::TraceWriter::capturing(built.trace);
   built.chain = markov::gen(text, trace);
@@ -95,8 +95,8 @@ TracedChain traced_gen(std::string_view text) {
 TracedChain traced_literal_gen(std::string_view text) {
   TracedChain built;
   textform::TraceWriter trace = textform::TraceWriter::capturing(built.trace);
-  built.chain = reference::gen(text, trace);
+  built.chain = literal::gen(text, trace);
   return built;
 }
 
-}  // namespace reference
+}  // namespace literal
