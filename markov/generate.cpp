@@ -32,8 +32,8 @@ UniformDraw unpredictable_draw() {
   return draw_from(std::mt19937_64(seeds));
 }
 
-DeadEnd::DeadEnd(const std::string& quoted_word)
-    : std::runtime_error("тупик: у слова " + quoted_word +
+DeadEnd::DeadEnd(std::string_view word)
+    : std::runtime_error("тупик: у слова " + textform::quoted_for_message(word) +
                          " нет продолжения, которое можно выбрать") {}
 
 std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace) {
@@ -48,7 +48,7 @@ std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace)
   // the smallest number is 1: below a total of 2 nothing is ever taken.
   std::int64_t total = 0;
   for (const Follower& follower : part.followers) total += follower.weight;
-  if (total < 2) throw DeadEnd(textform::quoted(part.word));
+  if (total < 2) throw DeadEnd(part.word);
 
   while (true) {
     const auto choice_builder = static_cast<std::int64_t>(draw(1, 100));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chain.h"
@@ -23,10 +24,11 @@ using UniformDraw = std::function<std::size_t(std::size_t low, std::size_t high)
 [[nodiscard]] UniformDraw unpredictable_draw();
 
 // The walk reached a part whose weights cannot take any number from 1 to 100: no
-// followers at all, or weights that add up to less than 2.
+// followers at all, or weights that add up to less than 2. what() is one short line
+// in Russian that names the part's word, cut as textform::quoted_for_message cuts it.
 class DeadEnd : public std::runtime_error {
  public:
-  explicit DeadEnd(const std::string& quoted_word);
+  explicit DeadEnd(std::string_view word);
 };
 
 // Draws a follower of `part` by weight and returns its position among the part's

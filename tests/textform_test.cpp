@@ -60,6 +60,52 @@ TEST(TextForm, QuotedWords) {
   }
 }
 
+// n copies of `piece`.
+std::string times(std::size_t n, std::string_view piece) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(TextForm, WordsInMessagesAreCutAfterSixtyCharacters) {
+  const std::string tag = "\U000e0001";  // written as a 10-character escape
+  const struct {
+    std::string word;
+    std::string expected;
+  } cases[] = {
+      {"привет", "'привет'"},
+      {"", "''"},
+      {"it's\n", "\"it's\\n\""},
+      // The opening mark and 59 characters make 60: nothing of the word is lost.
+      {std::string(59, 'x'), "'" + std::string(59, 'x') + "'"},
+      {std::string(60, 'x'), "'" + std::string(59, 'x') + "…' (60 символов)"},
+      {std::string(1000000, 'x'), "'" + std::string(59, 'x') + "…' (1000000 символов)"},
+      // Code points, not bytes, both in what is shown and in the length.
+      {times(100, "я"), "'" + times(59, "я") + "…' (100 символов)"},
+      {times(70, "\U0001f600"), "'" + times(59, "\U0001f600") + "…' (70 символов)"},
+      // An escape is shown whole or not at all.
+      {std::string(58, 'x') + "\tyyy", "'" + std::string(58, 'x') + "…' (62 символа)"},
+      {std::string(57, 'x') + "\tyyy", "'" + std::string(57, 'x') + "\\t…' (61 символ)"},
+      {std::string(58, 'x') + "\\yy", "'" + std::string(58, 'x') + "…' (61 символ)"},
+      // A byte outside UTF-8 is one character, written \xNN.
+      {std::string(57, 'x') + "\xff" "z", "'" + std::string(57, 'x') + "…' (59 символов)"},
+      {std::string(55, 'x') + "\xff" "z\xd0", "'" + std::string(55, 'x') + "\\xff…' (58 символов)"},
+      // The enclosing mark is chosen by the whole word, as quoted() does.
+      {std::string(70, 'x') + "'", "\"" + std::string(59, 'x') + "…\" (71 символ)"},
+      {"'" + std::string(70, 'x') + "\"", "'\\'" + std::string(57, 'x') + "…' (72 символа)"},
+      // Five escapes of 10 fit after the opening mark; the noun agrees with the count.
+      {times(11, tag), "'" + times(5, "\\U000e0001") + "…' (11 символов)"},
+      {times(21, tag), "'" + times(5, "\\U000e0001") + "…' (21 символ)"},
+      {times(22, tag), "'" + times(5, "\\U000e0001") + "…' (22 символа)"},
+      {times(25, tag), "'" + times(5, "\\U000e0001") + "…' (25 символов)"},
+      {times(112, tag), "'" + times(5, "\\U000e0001") + "…' (112 символов)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(textform::quoted_for_message(c.word), c.expected);
+  }
+}
+
 TEST(TextForm, IntegersAndLists) {
   std::string out;
   textform::append_integer(out, 0);
@@ -94,15 +140,13 @@ TEST(TextForm, ChainsAndParts) {
 // The compiled-in table must agree with the Unicode database for every code point.
 TEST(TextForm, PrintableTableMatchesUnicodeData) {
   std::ifstream unicode_data(UNICODE_DATA_FILE);
-  if (!unicode_data)
-    GTEST_SKIP() << UNICODE_DATA_FILE << " is not installed (Debian: unicode-data)";
+  ASSERT_TRUE(unicode_data) << UNICODE_DATA_FILE
+                            << " is not installed: script/bootstrap installs unicode-data";
   // The table is Unicode 15.0's; another release of the database differs on purpose.
   std::ifstream read_me(UNICODE_READ_ME_FILE);
   const std::string read_me_text{std::istreambuf_iterator<char>(read_me), {}};
-  if (read_me_text.find("Unicode15.0.0") == std::string::npos) {
-    GTEST_SKIP() << "the installed Unicode database is not version 15.0 (" << UNICODE_READ_ME_FILE
-                 << ")";
-  }
+  ASSERT_NE(read_me_text.find("Unicode15.0.0"), std::string::npos)
+      << "the installed Unicode database is not version 15.0 (" << UNICODE_READ_ME_FILE << ")";
   const std::vector<bool> expected = ucd::printable_code_points(unicode_data);
   std::size_t mismatches = 0;
   for (char32_t c = 0; c < ucd::kCodePointCount; ++c) {

@@ -53,6 +53,33 @@ void append_hex_escape(std::string& out, char letter, char32_t value, int digits
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
 }
 
+// How one character of a word appears between the enclosing marks.
+struct Piece {
+  enum class Kind {
+    kAsIs,        // the character itself
+    kBackslashed, // a backslash, then the character (backslash, the enclosing mark)
+    kEscaped,     // \t, \n, \r, \xNN, \uNNNN or \UNNNNNNNN of the code point
+    kStrayByte,   // a byte outside well-formed UTF-8, as \xNN
+  };
+  Kind kind;
+  std::size_t bytes;  // taken from the word
+  char32_t value;     // the code point, or the stray byte
+};
+
+// The piece for the character that starts at word[i].
+Piece piece_at(std::string_view word, std::size_t i, char mark) {
+  const auto lead = static_cast<unsigned char>(word[i]);
+  if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
+    const bool backslashed = lead == '\\' || lead == static_cast<unsigned char>(mark);
+    return {backslashed ? Piece::Kind::kBackslashed : Piece::Kind::kAsIs, 1, lead};
+  }
+  const std::optional<Decoded> decoded = decode_utf8(word.substr(i));
+  if (!decoded) return {Piece::Kind::kStrayByte, 1, lead};
+  const Piece::Kind kind =
+      is_printable(decoded->code_point) ? Piece::Kind::kAsIs : Piece::Kind::kEscaped;
+  return {kind, decoded->length, decoded->code_point};
+}
+
 void append_escape_of(std::string& out, char32_t code_point) {
   switch (code_point) {
     case U'\t':
@@ -76,6 +103,47 @@ void append_escape_of(std::string& out, char32_t code_point) {
   }
 }
 
+// Appends the piece that starts at word[i] as the quoted form writes it.
+void append_piece(std::string& out, std::string_view word, std::size_t i, const Piece& piece) {
+  switch (piece.kind) {
+    case Piece::Kind::kAsIs:
+      out.append(word.substr(i, piece.bytes));
+      return;
+    case Piece::Kind::kBackslashed:
+      out += '\\';
+      out += static_cast<char>(piece.value);
+      return;
+    case Piece::Kind::kEscaped:
+      append_escape_of(out, piece.value);
+      return;
+    case Piece::Kind::kStrayByte:
+      append_hex_escape(out, 'x', piece.value, 2);
+      return;
+  }
+}
+
+char enclosing_mark(std::string_view word) {
+  const bool in_quotation_marks =
+      word.find('\'') != std::string_view::npos && word.find('"') == std::string_view::npos;
+  return in_quotation_marks ? '"' : '\'';
+}
+
+// "1 символ", "3 символа", "60 символов": the count with the noun in its Russian form.
+std::string characters_phrase(std::size_t count) {
+  std::string out;
+  append_integer(out, static_cast<std::int64_t>(count));
+  const std::size_t last_two = count % 100;
+  const std::size_t last = count % 10;
+  if (last == 1 && last_two != 11) {
+    out += " символ";
+  } else if (last >= 2 && last <= 4 && (last_two < 12 || last_two > 14)) {
+    out += " символа";
+  } else {
+    out += " символов";
+  }
+  return out;
+}
+
 }  // namespace
 
 void append_integer(std::string& out, std::int64_t value) {
@@ -85,51 +153,55 @@ void append_integer(std::string& out, std::int64_t value) {
 }
 
 void append_quoted(std::string& out, std::string_view word) {
-  const bool in_quotation_marks =
-      word.find('\'') != std::string_view::npos && word.find('"') == std::string_view::npos;
-  const char mark = in_quotation_marks ? '"' : '\'';
-
+  const char mark = enclosing_mark(word);
   out.reserve(out.size() + word.size() + 2);
   out += mark;
   // Characters written as they are go out in runs; only escapes break a run.
   std::size_t run_start = 0;
-  const auto end_run_at = [&](std::size_t i) {
-    out.append(word.data() + run_start, i - run_start);
-  };
   std::size_t i = 0;
   while (i < word.size()) {
-    const auto lead = static_cast<unsigned char>(word[i]);
-    if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
-      if (lead == '\\' || lead == static_cast<unsigned char>(mark)) {
-        end_run_at(i);
-        out += '\\';
-        run_start = i;  // the character itself starts the next run
-      }
-      ++i;
-      continue;
+    const Piece piece = piece_at(word, i, mark);
+    if (piece.kind != Piece::Kind::kAsIs) {
+      out.append(word.data() + run_start, i - run_start);
+      append_piece(out, word, i, piece);
+      run_start = i + piece.bytes;
     }
-    const std::optional<Decoded> decoded = decode_utf8(word.substr(i));
-    if (decoded && is_printable(decoded->code_point)) {
-      i += decoded->length;
-      continue;
-    }
-    end_run_at(i);
-    if (decoded) {
-      append_escape_of(out, decoded->code_point);
-      i += decoded->length;
-    } else {
-      append_hex_escape(out, 'x', lead, 2);
-      ++i;
-    }
-    run_start = i;
+    i += piece.bytes;
   }
-  end_run_at(i);
+  out.append(word.data() + run_start, i - run_start);
   out += mark;
 }
 
 std::string quoted(std::string_view word) {
   std::string out;
   append_quoted(out, word);
+  return out;
+}
+
+std::string quoted_for_message(std::string_view word) {
+  const char mark = enclosing_mark(word);
+  std::string out(1, mark);
+  std::size_t shown = 1;  // characters of the quoted form in `out`, the opening mark first
+  bool cut = false;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < word.size(); ++characters) {
+    const Piece piece = piece_at(word, i, mark);
+    if (!cut) {
+      const std::size_t before = out.size();
+      append_piece(out, word, i, piece);
+      // An escape is ASCII, one character per byte; anything else is one character.
+      shown += piece.kind == Piece::Kind::kAsIs ? 1 : out.size() - before;
+      cut = shown > kMessageWordChars;
+      if (cut) out.resize(before);
+    }
+    i += piece.bytes;
+  }
+  if (!cut) return out + mark;
+  out += "…";
+  out += mark;
+  out += " (";
+  out += characters_phrase(characters);
+  out += ')';
   return out;
 }
 

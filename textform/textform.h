@@ -3,6 +3,7 @@
 // pieces in markov/chain.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,20 @@ void append_integer(std::string& out, std::int64_t value);
 void append_quoted(std::string& out, std::string_view word);
 
 [[nodiscard]] std::string quoted(std::string_view word);
+
+// How many characters of a word's quoted form a message shows.
+inline constexpr std::size_t kMessageWordChars = 60;
+
+// The quoted form of `word` as a one-line message shows it, so that a huge word
+// cannot make a huge line. A word whose every character and escape falls within the
+// first kMessageWordChars characters (code points) of its quoted form, opening mark
+// included, reads exactly as quoted() gives it. A longer one is cut after the last
+// whole character or escape that fits (never inside \x0a or a UTF-8 sequence), and
+// "…", the closing mark and its length follow: 'xxx…' (1000000 символов). The length
+// counts the word's characters: each well-formed UTF-8 sequence is one, and so is
+// each byte outside one (shown as one \xNN). Linear in the word; at most 60 code
+// points (240 bytes) of the word's form plus about 40 bytes around it.
+[[nodiscard]] std::string quoted_for_message(std::string_view word);
 
 // Appends "[e0, e1, ...]", each element written by `append_element(out, element)`.
 // An empty range gives "[]".
