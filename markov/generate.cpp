@@ -62,6 +62,16 @@ std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace)
 
 std::vector<std::string> say(const Chain& chain, std::size_t length, UniformDraw& draw,
                              TraceWriter& trace) {
+  std::vector<std::string> answer;
+  walk(chain, length, draw, trace, [&](std::size_t part) {
+    answer.push_back(chain[part].word);
+    return true;
+  });
+  return answer;
+}
+
+void walk(const Chain& chain, std::size_t length, UniformDraw& draw, TraceWriter& trace,
+          const VisitPart& visit) {
   // Declared before the flush guard, so it outlives the flush that writes it.
   std::string chain_line;
   const textform::FlushOnExit flush_when_done(trace);
@@ -75,8 +85,7 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, UniformDraw
 
   std::size_t wordn = draw(0, chain.size() - 1);
   if (trace.active()) write_line(trace, part_text(chain, wordn), "wordn");
-  std::vector<std::string> answer;
-  answer.push_back(chain[wordn].word);
+  if (!visit(wordn)) return;
 
   for (std::size_t step = 0; step < length; ++step) {
     const ChainPart& current = chain[wordn];
@@ -87,9 +96,8 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, UniformDraw
     // Each word has exactly one part, so the scan for the follower's part ends at
     // the part the follower names; the trace shows every part it passes.
     const std::size_t found = follower.part;
-    const ChainPart& next = chain[found];
     if (trace.active()) {
-      const std::string nextword_line = next.word + " nextword\n";
+      const std::string nextword_line = chain[found].word + " nextword\n";
       for (std::size_t b = 0; b <= found; ++b) {
         trace.put(chain[b].word);
         trace.put(" ybub\n");
@@ -98,9 +106,8 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, UniformDraw
       write_line(trace, found, "b");
     }
     wordn = found;
-    answer.push_back(next.word);
+    if (!visit(wordn)) return;
   }
-  return answer;
 }
 
 }  // namespace markov

@@ -115,6 +115,19 @@ TEST(Choice, DeadEndsFailWithTheWordNamed) {
   TraceWriter trace = TraceWriter::discarding();
   markov::UniformDraw draw = scripted({1});
   EXPECT_EQ(markov::choice(part_with_weights({0, 2}), draw, trace), 2u);  // total 2 takes 1
+
+  // A huge word is named by its first characters and its length: one short line.
+  ChainPart huge = part_with_weights({});
+  huge.word = std::string(1000000, 'x');
+  markov::UniformDraw no_draws = scripted({});
+  try {
+    (void)markov::choice(huge, no_draws, trace);
+    ADD_FAILURE() << "no dead end for a part without followers";
+  } catch (const markov::DeadEnd& dead_end) {
+    const std::string what = dead_end.what();
+    EXPECT_EQ(what, "тупик: у слова '" + std::string(59, 'x') +
+                        "…' (1000000 символов) нет продолжения, которое можно выбрать");
+  }
 }
 
 TEST(Say, FixedWalks) {
@@ -171,6 +184,37 @@ TEST(Say, DeadEndsFailTheWholeWalk) {
   EXPECT_THROW((void)markov::say(build(""), 8, start_on_the_only_part, trace), markov::DeadEnd);
   markov::UniformDraw no_draws = scripted({});
   EXPECT_THROW((void)markov::say(Chain{}, 8, no_draws, trace), std::invalid_argument);
+}
+
+TEST(Walk, StopsWhenTheVisitSaysSoAndVisitsUpToADeadEnd) {
+  const Chain a_a = build("a a");
+  std::string out;
+  std::vector<std::size_t> visited;
+  {
+    TraceWriter trace = TraceWriter::capturing(out);
+    markov::UniformDraw draw = scripted({0, 5, 5}, a_a.size());
+    markov::walk(a_a, 1000000, draw, trace, [&](std::size_t part) {
+      visited.push_back(part);
+      return visited.size() < 3;
+    });
+  }
+  EXPECT_EQ(visited, (std::vector<std::size_t>{0, 0, 0}));
+  const std::string step = "[100]\n1\na\na ybub\na nextword\n0 b\n";
+  EXPECT_EQ(out,
+            "[{'_word': 'a', 'a': 100}] input list 2 say\n{'_word': 'a', 'a': 100} wordn\n" + step +
+                step);
+
+  const Chain a_b = build("a b");
+  visited.clear();
+  TraceWriter trace = TraceWriter::discarding();
+  markov::UniformDraw draw = scripted({0, 1}, a_b.size());
+  EXPECT_THROW(markov::walk(a_b, 8, draw, trace,
+                            [&](std::size_t part) {
+                              visited.push_back(part);
+                              return true;
+                            }),
+               markov::DeadEnd);
+  EXPECT_EQ(visited, (std::vector<std::size_t>{0, 1}));
 }
 
 TEST(Say, SeedChainWalksStayInTheText) {
