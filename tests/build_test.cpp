@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -223,38 +221,6 @@ TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
     EXPECT_TRUE(fast.trace == literal.trace);
     EXPECT_EQ(build(text), fast.chain);  // the same chain when nobody reads the trace
   }
-}
-
-// The developer tool, run as a user would run it.
-std::pair<int, std::string> run_chaintrace(const std::string& arguments) {
-  const std::string command = "exec 2>&1\n" + std::string(CHAINTRACE_PATH) + " " + arguments + "\n";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
-TEST(Chaintrace, BuildChainAndBadCalls) {
-  auto [status, output] = run_chaintrace("build - < /dev/null");
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(output, building_trace(""));
-  std::tie(status, output) = run_chaintrace("chain /dev/stdin <<EOF\nx a x b\nEOF");
-  EXPECT_EQ(status, 0);  // the line feed belongs to the last token
-  EXPECT_EQ(output,
-            "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n");
-  std::tie(status, output) = run_chaintrace("chain - < /dev/null");
-  EXPECT_EQ(status, 0);
-  EXPECT_EQ(output, "[{'_word': ''}]\n");
-  std::tie(status, output) = run_chaintrace("build /nonexistent/file");
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1);
-  std::tie(status, output) = run_chaintrace("frobnicate x");
-  EXPECT_EQ(status, 2);
-  std::tie(status, output) = run_chaintrace("say - --steps many < /dev/null");
-  EXPECT_EQ(status, 2);
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// The developer tool, run as a user would run it: through the shell, with its
+// standard output and error kept apart.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "chain_fixtures.h"
+#include "markov/generate.h"
+#include "tests/literal_builder/literal_builder.h"
+
+namespace {
+
+using textform::TraceWriter;
+
+struct Outcome {
+  int status = -1;  // the exit status, or -1 when a signal ended it
+  std::string out;
+  std::string err;
+  long max_rss_kb = 0;  // the largest resident set of the command and what it waited for
+};
+
+// Runs `command` with /bin/sh and collects what it writes on both streams: all of
+// it, or on standard output only the first `out_limit` bytes or so, after which
+// the reading end is closed, as a reader that has seen enough would.
+Outcome run_shell(const std::string& command,
+                  std::size_t out_limit = std::numeric_limits<std::size_t>::max()) {
+  std::array<int, 2> out_pipe{};
+  std::array<int, 2> err_pipe{};
+  Outcome outcome;
+  if (::pipe(out_pipe.data()) != 0 || ::pipe(err_pipe.data()) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return outcome;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::dup2(err_pipe[1], STDERR_FILENO);
+    for (const int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) ::close(fd);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::close(out_pipe[1]);
+  ::close(err_pipe[1]);
+  std::array<pollfd, 2> open_ends{{{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}}};
+  std::array<std::string*, 2> into{&outcome.out, &outcome.err};
+  std::array<char, 1 << 16> buffer{};
+  while (open_ends[0].fd >= 0 || open_ends[1].fd >= 0) {
+    if (::poll(open_ends.data(), open_ends.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      ADD_FAILURE() << "poll: " << std::strerror(errno);
+      break;
+    }
+    for (std::size_t i = 0; i < open_ends.size(); ++i) {
+      if (open_ends[i].fd < 0 || open_ends[i].revents == 0) continue;
+      const ssize_t got = ::read(open_ends[i].fd, buffer.data(), buffer.size());
+      if (got > 0) into[i]->append(buffer.data(), static_cast<std::size_t>(got));
+      const bool enough = i == 0 && outcome.out.size() >= out_limit;
+      if (got == 0 || (got < 0 && errno != EINTR) || enough) {
+        ::close(open_ends[i].fd);
+        open_ends[i].fd = -1;
+      }
+    }
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.max_rss_kb = usage.ru_maxrss;
+  return outcome;
+}
+
+const std::string kTool = CHAINTRACE_PATH;
+
+// The seed text on the standard input of what follows in the pipeline.
+std::string seed_text_into() {
+  return "printf '%s' '" + std::string(fixtures::kSeedText) + "' | ";
+}
+
+// What `times` generations of `steps` steps from `seed` write, through the library.
+std::string library_say_trace(std::string_view text, std::size_t steps, int times,
+                              std::uint64_t seed) {
+  std::string out;
+  {
+    TraceWriter trace = TraceWriter::capturing(out);
+    const markov::Chain chain = fixtures::build(text);
+    markov::UniformDraw draw = markov::seeded_draw(seed);
+    for (int run = 0; run < times; ++run) (void)markov::say(chain, steps, draw, trace);
+  }
+  return out;
+}
+
+TEST(Chaintrace, CallsAndWhatTheyWrite) {
+  const std::string one_step_on_a_a =
+      "[{'_word': 'a', 'a': 100}] input list 2 say\n{'_word': 'a', 'a': 100} wordn\n"
+      "[100]\n1\na\na ybub\na nextword\n0 b\n";
+  const struct {
+    std::string_view name;
+    std::string command;  // a shell command line
+    int status;
+    std::string out;
+    std::string err;       // a part of the one line on stderr; empty: nothing on stderr
+    bool whole_out = true;  // false: `out` only begins the output
+  } cases[] = {
+      {"building trace", kTool + " build - < /dev/null", 0, literal::traced_fast_gen("").trace, ""},
+      {"chain, the line feed in the last token", kTool + " chain /dev/stdin <<EOF\nx a x b\nEOF",
+       0, "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n",
+       ""},
+      {"chain of an empty text", kTool + " chain - < /dev/null", 0, "[{'_word': ''}]\n", ""},
+      {"seeded say", seed_text_into() + kTool + " say - --seed 7 --times 3 --steps 5", 0,
+       library_say_trace(fixtures::kSeedText, 5, 3, 7), ""},
+      {"options before FILE", "printf 'a a' | " + kTool + " say --steps 1 -", 0, one_step_on_a_a,
+       ""},
+      {"dead end", "printf b | " + kTool + " say -", 1,
+       "[{'_word': 'b'}] input list 2 say\n{'_word': 'b'} wordn\n[]\n",
+       "chaintrace: тупик: у слова 'b' нет продолжения"},
+      {"dead end on a huge word",
+       "head -c 1000000 /dev/zero | tr '\\0' x | " + kTool + " say - > /dev/null", 1, "",
+       "…' (1000000 символов) нет продолжения"},
+      {"help", kTool + " --help", 0, "usage: chaintrace build FILE", "", false},
+      {"help after a command", kTool + " say --help", 0, "usage: chaintrace build FILE", "", false},
+      {"no arguments", kTool, 2, "", "usage: chaintrace build FILE"},
+      {"missing file", kTool + " build /nonexistent/file", 2, "",
+       "cannot open '/nonexistent/file': No such file"},
+      {"folder as FILE", kTool + " build /", 2, "", "cannot read '/': Is a directory"},
+      {"folder as standard input", kTool + " build - < /", 2, "",
+       "cannot read standard input: Is a directory"},
+      {"standard input open for writing only", kTool + " say - 0> /dev/null", 2, "",
+       "cannot read standard input: Bad file descriptor"},
+      {"I/O error", kTool + " chain /proc/self/mem", 2, "",
+       "cannot read '/proc/self/mem': Input/output error"},
+      {"unknown command", kTool + " frobnicate x", 2, "", "unknown command 'frobnicate'"},
+      {"not a number", kTool + " say - --steps many < /dev/null", 2, "",
+       "--steps takes a whole number, not 'many'"},
+      {"unknown option", kTool + " say - --bogus abc < /dev/null", 2, "",
+       "unknown option '--bogus'"},
+      {"missing value at the end", kTool + " say - --steps < /dev/null", 2, "",
+       "the value of --steps is missing"},
+      {"missing value before an option", kTool + " say - --times --seed 1 < /dev/null", 2, "",
+       "the value of --times is missing"},
+      {"two files", kTool + " say --steps 3 - extra < /dev/null", 2, "",
+       "one FILE only, but '-' and 'extra' were given"},
+      {"no file", kTool + " say --steps 3", 2, "", "FILE is missing"},
+      {"an option of say on build", kTool + " build - --times 2 < /dev/null", 2, "",
+       "--times is an option of say only"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = run_shell(c.command);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.whole_out) {
+      EXPECT_EQ(outcome.out.size(), c.out.size());
+      EXPECT_TRUE(outcome.out == c.out) << outcome.out.substr(0, 2000);
+    } else {
+      EXPECT_TRUE(outcome.out.starts_with(c.out)) << outcome.out;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+      EXPECT_TRUE(outcome.err.ends_with('\n'));
+      EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
+      EXPECT_LE(outcome.err.size(), 300u);
+    }
+  }
+}
+
+// Where it spun for ever before, it must now end on its own once nobody reads it:
+// `timeout` ends it after 30 s otherwise (status 124). The bound is generous on
+// purpose, for a loaded machine, and says nothing about speed.
+TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
+  const std::string_view endless[] = {"--times 18446744073709551615",
+                                      "--steps 18446744073709551615"};
+  for (const std::string_view options : endless) {
+    SCOPED_TRACE(options);
+    const Outcome outcome = run_shell(
+        seed_text_into() + "exec timeout 30 " + kTool + " say - " + std::string(options), 1000);
+    EXPECT_GE(outcome.out.size(), 1000u);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
+// A walk's words are not kept: memory is the chain's, whatever the number of steps.
+// (Holding 4,000,000 words takes well over 100 MB.)
+TEST(Chaintrace, LongWalksRunInTheMemoryOfTheChain) {
+  const Outcome outcome =
+      run_shell(seed_text_into() + "exec " + kTool + " say - --steps 4000000 > /dev/null");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_LT(outcome.max_rss_kb, 64 * 1024);
+}
+
+}  // namespace
