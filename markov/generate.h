@@ -82,7 +82,7 @@ using VisitPart = std::function<bool(std::size_t part)>;
 // chain, whatever `length`. Ends quietly after a visit that returns false. Throws
 // DeadEnd at a dead end, the parts before it having been visited; throws
 // std::invalid_argument on an empty chain. Flushes at the end, also when it throws.
-void walk(const Chain& chain, std::size_t length, UniformDraw& draw,
-          textform::TraceWriter& trace, const VisitPart& visit);
+void walk(const Chain& chain, std::size_t length, UniformDraw& draw, textform::TraceWriter& trace,
+          const VisitPart& visit);
 
 }  // namespace markov

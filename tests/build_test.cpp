@@ -11,6 +11,7 @@
 #include "chain_fixtures.h"
 #include "tests/literal_builder/literal_builder.h"
 #include "textform/textform.h"
+#include "trace_lines.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using textform::TraceWriter;
 
 using fixtures::build;
 using fixtures::kSeedText;
+using fixtures::trace_lines;
 
 std::string building_trace(std::string_view text) {
   return literal::traced_fast_gen(text).trace;
@@ -147,32 +149,58 @@ TEST(Gen, ManyFollowersGetWeightZeroAndStayListed) {
   for (const markov::Follower& follower : chain[0].followers) EXPECT_EQ(follower.weight, 0);
 }
 
-TEST(Gen, TraceOfABA) {
-  const std::string list = "['a', 'b', 'a']";
-  const std::string expected = list +
-                               " inp str split\n"
-                               "a inp str split symbol\n"
-                               "1 \n" +
-                               list + "\n1\n" + list +
-                               "\n"
-                               "['b'] слова после слова a\n" +
-                               list + "\n1\n" + list + "\n" + list + "\n1\n" + list + "\n" +
-                               "[{'_word': 'a', 'b': 100}] chain\n" + list +
-                               " inp str split\n"
-                               "b inp str split symbol\n"
-                               "1 \n" +
-                               list +
-                               "\n2\n"
-                               "['a'] слова после слова b\n" +
-                               list + "\n2\n" + list + "\n2\n" +
-                               "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] chain\n";
-  EXPECT_EQ(building_trace("a b a"), expected);
-}
-
-TEST(Gen, TraceOfAnEmptyText) {
-  EXPECT_EQ(building_trace(""),
-            "[''] inp str split\n inp str split symbol\n1 \n['']\n[] слова после слова \n['']\n"
-            "[{'_word': ''}] chain\n");
+TEST(Gen, TracesOfWorkedExamples) {
+  const std::string tokens = "['a', 'b', 'a']";
+  const struct {
+    std::string_view text;
+    std::string trace;
+  } cases[] = {
+      {"a b a", trace_lines({
+                    // The new word a: its token list, the word, and "1 ".
+                    tokens + " inp str split",
+                    "a inp str split symbol",
+                    "1 ",
+                    // Its follower list, first time: one token list per occurrence of
+                    // a, and the follower's position after each that has one.
+                    tokens,
+                    "1",
+                    tokens,
+                    "['b'] слова после слова a",
+                    // The same computation 1 + L more times, L = 1 follower.
+                    tokens,
+                    "1",
+                    tokens,
+                    tokens,
+                    "1",
+                    tokens,
+                    "[{'_word': 'a', 'b': 100}] chain",
+                    // The new word b; the second a writes nothing.
+                    tokens + " inp str split",
+                    "b inp str split symbol",
+                    "1 ",
+                    tokens,
+                    "2",
+                    "['a'] слова после слова b",
+                    tokens,
+                    "2",
+                    tokens,
+                    "2",
+                    "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] chain",
+                })},
+      {"", trace_lines({
+               "[''] inp str split",
+               " inp str split symbol",  // the empty word leaves nothing before the space
+               "1 ",
+               "['']",  // one occurrence, and it has no follower
+               "[] слова после слова ",
+               "['']",  // 1 + L = 1 more run
+               "[{'_word': ''}] chain",
+           })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(building_trace(c.text), c.trace);
+  }
 }
 
 // Texts that stress the order of followers, repeats, empty tokens, quoting and the

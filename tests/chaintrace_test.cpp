@@ -19,9 +19,11 @@
 #include "chain_fixtures.h"
 #include "markov/generate.h"
 #include "tests/literal_builder/literal_builder.h"
+#include "trace_lines.h"
 
 namespace {
 
+using fixtures::trace_lines;
 using textform::TraceWriter;
 
 struct Outcome {
@@ -103,27 +105,26 @@ std::string library_say_trace(std::string_view text, std::size_t steps, int time
 
 TEST(Chaintrace, CallsAndWhatTheyWrite) {
   const std::string one_step_on_a_a =
-      "[{'_word': 'a', 'a': 100}] input list 2 say\n{'_word': 'a', 'a': 100} wordn\n"
-      "[100]\n1\na\na ybub\na nextword\n0 b\n";
+      trace_lines({"[{'_word': 'a', 'a': 100}] input list 2 say", "{'_word': 'a', 'a': 100} wordn",
+                   "[100]", "1", "a", "a ybub", "a nextword", "0 b"});
   const struct {
     std::string_view name;
     std::string command;  // a shell command line
     int status;
     std::string out;
-    std::string err;       // a part of the one line on stderr; empty: nothing on stderr
+    std::string err;        // a part of the one line on stderr; empty: nothing on stderr
     bool whole_out = true;  // false: `out` only begins the output
   } cases[] = {
       {"building trace", kTool + " build - < /dev/null", 0, literal::traced_fast_gen("").trace, ""},
-      {"chain, the line feed in the last token", kTool + " chain /dev/stdin <<EOF\nx a x b\nEOF",
-       0, "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n",
-       ""},
+      {"chain, the line feed in the last token", kTool + " chain /dev/stdin <<EOF\nx a x b\nEOF", 0,
+       "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n", ""},
       {"chain of an empty text", kTool + " chain - < /dev/null", 0, "[{'_word': ''}]\n", ""},
       {"seeded say", seed_text_into() + kTool + " say - --seed 7 --times 3 --steps 5", 0,
        library_say_trace(fixtures::kSeedText, 5, 3, 7), ""},
       {"options before FILE", "printf 'a a' | " + kTool + " say --steps 1 -", 0, one_step_on_a_a,
        ""},
       {"dead end", "printf b | " + kTool + " say -", 1,
-       "[{'_word': 'b'}] input list 2 say\n{'_word': 'b'} wordn\n[]\n",
+       trace_lines({"[{'_word': 'b'}] input list 2 say", "{'_word': 'b'} wordn", "[]"}),
        "chaintrace: тупик: у слова 'b' нет продолжения"},
       {"dead end on a huge word",
        "head -c 1000000 /dev/zero | tr '\\0' x | " + kTool + " say - > /dev/null", 1, "",

@@ -10,6 +10,7 @@
 
 #include "chain_fixtures.h"
 #include "markov/build.h"
+#include "trace_lines.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ using textform::TraceWriter;
 
 using fixtures::build;
 using fixtures::kSeedText;
+using fixtures::trace_lines;
 
 // A random source that plays back a script, and checks that every draw asks for the
 // range the walk is defined by: the start from 0 to parts - 1 (the first draw of a
@@ -159,11 +161,27 @@ TEST(Say, TraceOfAWalkOnABA) {
     markov::UniformDraw draw = scripted({0, 1, 1}, chain.size());
     (void)markov::say(chain, 2, draw, trace);
   }
-  EXPECT_EQ(out,
-            "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] input list 2 say\n"
-            "{'_word': 'a', 'b': 100} wordn\n"
-            "[100]\n1\na\na ybub\nb nextword\nb ybub\nb nextword\n1 b\n"
-            "[100]\n1\nb\na ybub\na nextword\n0 b\n");
+  EXPECT_EQ(out, trace_lines({
+                     "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] input list 2 say",
+                     "{'_word': 'a', 'b': 100} wordn",
+                     // From a to b: the weights, the position, the word left, the scan
+                     // over parts 0 and 1, and the part found.
+                     "[100]",
+                     "1",
+                     "a",
+                     "a ybub",
+                     "b nextword",
+                     "b ybub",
+                     "b nextword",
+                     "1 b",
+                     // From b back to a, found at part 0.
+                     "[100]",
+                     "1",
+                     "b",
+                     "a ybub",
+                     "a nextword",
+                     "0 b",
+                 }));
 }
 
 TEST(Say, DeadEndsFailTheWholeWalk) {
@@ -199,10 +217,10 @@ TEST(Walk, StopsWhenTheVisitSaysSoAndVisitsUpToADeadEnd) {
     });
   }
   EXPECT_EQ(visited, (std::vector<std::size_t>{0, 0, 0}));
-  const std::string step = "[100]\n1\na\na ybub\na nextword\n0 b\n";
-  EXPECT_EQ(out,
-            "[{'_word': 'a', 'a': 100}] input list 2 say\n{'_word': 'a', 'a': 100} wordn\n" + step +
-                step);
+  const std::string step = trace_lines({"[100]", "1", "a", "a ybub", "a nextword", "0 b"});
+  EXPECT_EQ(out, trace_lines({"[{'_word': 'a', 'a': 100}] input list 2 say",
+                              "{'_word': 'a', 'a': 100} wordn"}) +
+                     step + step);
 
   const Chain a_b = build("a b");
   visited.clear();

@@ -88,8 +88,8 @@ TEST(TextForm, WordsInMessagesAreCutAfterSixtyCharacters) {
       {std::string(57, 'x') + "\tyyy", "'" + std::string(57, 'x') + "\\t…' (61 символ)"},
       {std::string(58, 'x') + "\\yy", "'" + std::string(58, 'x') + "…' (61 символ)"},
       // A byte outside UTF-8 is one character, written \xNN.
-      {std::string(57, 'x') + "\xff" "z", "'" + std::string(57, 'x') + "…' (59 символов)"},
-      {std::string(55, 'x') + "\xff" "z\xd0", "'" + std::string(55, 'x') + "\\xff…' (58 символов)"},
+      {std::string(57, 'x') + "\xffz", "'" + std::string(57, 'x') + "…' (59 символов)"},
+      {std::string(55, 'x') + "\xffz\xd0", "'" + std::string(55, 'x') + "\\xff…' (58 символов)"},
       // The enclosing mark is chosen by the whole word, as quoted() does.
       {std::string(70, 'x') + "'", "\"" + std::string(59, 'x') + "…\" (71 символ)"},
       {"'" + std::string(70, 'x') + "\"", "'\\'" + std::string(57, 'x') + "…' (72 символа)"},

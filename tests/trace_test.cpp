@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -68,53 +69,54 @@ bool write_a_lot(TraceWriter& trace) {
   return trace.active();
 }
 
-TEST(Trace, ClosedStdoutIsReopenedOnDevNullAndTheTraceSkipped) {
-  EXPECT_EQ(in_child([] {
-              ::close(STDOUT_FILENO);
-              textform::prepare_standard_streams();
-              // Descriptor 1 is taken again, so a file opened now cannot become stdout.
-              const int file = ::open("/dev/zero", O_RDONLY);
-              if (file == STDOUT_FILENO) return 10;
-              TraceWriter trace(STDOUT_FILENO);
-              return trace.active() ? 11 : 0;
-            }),
-            0);
-}
-
-TEST(Trace, DevNullIsNotWrittenTo) {
-  EXPECT_EQ(in_child([] {
-              const int null = ::open("/dev/null", O_WRONLY);
-              ::dup2(null, STDOUT_FILENO);
-              TraceWriter trace(STDOUT_FILENO);
-              return trace.active() ? 1 : 0;
-            }),
-            0);
-}
-
-TEST(Trace, FullDiskIsDroppedSilently) {
-  EXPECT_EQ(in_child([] {
-              const int full = ::open("/dev/full", O_WRONLY);
-              if (full < 0) return 0;  // no /dev/full here: nothing to show
-              ::dup2(full, STDOUT_FILENO);
-              TraceWriter trace(STDOUT_FILENO);
-              if (!trace.active()) return 1;
-              return write_a_lot(trace) ? 2 : 0;
-            }),
-            0);
-}
-
-TEST(Trace, ReaderThatGoesAwayDoesNotKillTheProcess) {
-  EXPECT_EQ(in_child([] {
-              int ends[2];
-              if (::pipe(ends) != 0) return 1;
-              ::dup2(ends[1], STDOUT_FILENO);
-              ::close(ends[1]);
-              ::close(ends[0]);  // nobody will ever read
-              textform::prepare_standard_streams();
-              TraceWriter trace(STDOUT_FILENO);
-              return write_a_lot(trace) ? 2 : 0;
-            }),
-            0);
+// Standard output that nobody can read, whatever the reason: the trace goes nowhere,
+// silently, and the process lives on. Each row sets up descriptor 1 in a child process
+// and gives 0 when all went well. Whether the writer is active at the start tells a
+// descriptor known to be unread (closed, /dev/null) from one that fails only when
+// written to.
+TEST(Trace, UnreadStandardOutputIsDroppedSilently) {
+  const struct {
+    std::string_view name;
+    std::function<bool()> set_up_stdout;  // false: the row could not be set up
+    bool active_at_start;
+  } cases[] = {
+      {"closed: reopened on /dev/null", [] { return ::close(STDOUT_FILENO) == 0; }, false},
+      {"/dev/null",
+       [] {
+         const int null = ::open("/dev/null", O_WRONLY);
+         return null >= 0 && ::dup2(null, STDOUT_FILENO) == STDOUT_FILENO;
+       },
+       false},
+      {"a full disk",
+       [] {
+         const int full = ::open("/dev/full", O_WRONLY);
+         return full >= 0 && ::dup2(full, STDOUT_FILENO) == STDOUT_FILENO;
+       },
+       true},
+      {"a pipe whose reader has gone",
+       [] {
+         int ends[2];
+         if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) return false;
+         ::close(ends[1]);
+         ::close(ends[0]);  // nobody will ever read
+         return true;
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(in_child([&] {
+                if (!c.set_up_stdout()) return 10;
+                textform::prepare_standard_streams();
+                // Descriptor 1 is taken, so a file opened now cannot become stdout.
+                const int file = ::open("/dev/zero", O_RDONLY);
+                if (file == STDOUT_FILENO) return 11;
+                TraceWriter trace(STDOUT_FILENO);
+                if (trace.active() != c.active_at_start) return 12;
+                return write_a_lot(trace) ? 13 : 0;  // a signal would give 128 + its number
+              }),
+              0);
+  }
 }
 
 TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {

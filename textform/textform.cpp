@@ -56,10 +56,10 @@ void append_hex_escape(std::string& out, char letter, char32_t value, int digits
 // How one character of a word appears between the enclosing marks.
 struct Piece {
   enum class Kind {
-    kAsIs,        // the character itself
-    kBackslashed, // a backslash, then the character (backslash, the enclosing mark)
-    kEscaped,     // \t, \n, \r, \xNN, \uNNNN or \UNNNNNNNN of the code point
-    kStrayByte,   // a byte outside well-formed UTF-8, as \xNN
+    kAsIs,         // the character itself
+    kBackslashed,  // a backslash, then the character (backslash, the enclosing mark)
+    kEscaped,      // \t, \n, \r, \xNN, \uNNNN or \UNNNNNNNN of the code point
+    kStrayByte,    // a byte outside well-formed UTF-8, as \xNN
   };
   Kind kind;
   std::size_t bytes;  // taken from the word
