@@ -127,6 +127,41 @@ Occurrences non_final_occurrences(const Tokenized& tokens) {
   return result;
 }
 
+// The building trace
+// ------------------
+// Every distinct word of the text, in order of first occurrence, writes the lines
+// below; a token whose word came before writes nothing. With T the token list's text
+// form ("['a', 'b', 'a']"), w the word and L the number of its occurrences that have
+// a follower (that is, are not the last token):
+//
+//   T inp str split                  the whole token list, quoted
+//   w inp str split symbol           the word itself, unquoted
+//   1                                the number 1, one space and an empty item: always
+//                                    the same bytes, "1 \n", so written as a constant
+//   <one follower run>               see below
+//   [f1, f2, ...] слова после слова w
+//                                    the follower list, one entry per occurrence
+//                                    that has a follower, repeats kept, in order
+//   <1 + L more follower runs>
+//   [part0, ..., part_w] chain       the chain so far, this word's part last
+//
+// A follower run is the trace of one computation of w's follower list (waw()): for
+// each occurrence of w in order, the line T, and then, unless the occurrence is the
+// last token, the follower's position (the occurrence's position + 1) in decimal.
+//
+// Why 2 + L runs: chain building is defined as a literal composition of waw() and
+// calcprob(), and it computes the follower list afresh each time it needs it: once
+// for the follower list line, once to count the weight entries, and once for each of
+// the L weight entries as it merges that entry into the part. Each computation writes
+// its lines, so one run comes before the follower list line and 1 + L after it;
+// `runs_left = 1 + (last - first)` below is that 1 + L, since [first, last) are w's
+// followed occurrences. Those repeats make the trace grow with the square of a word's
+// occurrences times the token list's length: for a text of n tokens, up to about n²
+// token lists. That is why T and the chain text are formatted once and written by
+// reference, and why nothing is formatted once the writer turns inactive.
+// tests/literal_builder/ builds the same trace step by step, and the tests and the
+// build fuzz target hold this code to it byte for byte.
+
 // Writes the lines of one follower-list computation for a word: one with the token
 // list per occurrence, and one with the follower's position after each occurrence
 // that has a follower. `ends_text` says whether the word is also the last token.
@@ -167,6 +202,7 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
     const std::size_t last = occurrences.begin[w + 1];
     const bool ends_text = w == last_word;
 
+    // The lines in the order set out above, for the new word `word`.
     trace.put_ref(tokens_text);
     trace.put(" inp str split\n");
     write_line(trace, word, "inp str split symbol");
@@ -180,6 +216,7 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
                             textform::append_quoted(out, tokens.words[tokens.word_at[p + 1]]);
                           });
     write_line(trace, followers_text, "слова после слова", word);
+    // The count of weight entries, then one per entry merged: 1 + L more runs.
     const std::size_t runs_left = 1 + (last - first);
     for (std::size_t run = 0; run < runs_left && trace.active(); ++run) {
       write_follower_run(trace, tokens_line, occurrences.positions, first, last, ends_text);

@@ -49,6 +49,8 @@ struct WeightEntry {
 // token list, word and follower lines, its follower list and the chain built so far.
 // Linear in the tokens plus the bytes of trace written; writes nothing, at linear
 // cost, when the trace is inactive. Never fails on any text. Flushes at the end.
+// The lines, their order and why they repeat are set out in build.cpp ("The building
+// trace").
 [[nodiscard]] Chain gen(std::string_view text, textform::TraceWriter& trace);
 
 }  // namespace markov
