@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::check(neighbours.count({answer[i], answer[i + 1]}) == 1,
                   "each pair of neighbouring words is a pair of the text");
     }
-  } catch (const markov::DeadEnd&) {
+  } catch (const markov::DeadEnd& dead_end) {
+    const std::string_view message = dead_end.what();
+    fuzz::check(message.size() <= 400 && message.find('\n') == std::string_view::npos,
+                "a dead end is one short line, however long its word");
     bool has_dead_end = false;
     for (const markov::ChainPart& part : chain) {
       int total = 0;

@@ -167,11 +167,59 @@ void check_quoted(std::string_view word, std::string_view quoted) {
   }
 }
 
+std::size_t code_points(std::string_view utf8) {
+  std::size_t count = 0;
+  while (!utf8.empty()) {
+    utf8.remove_prefix(*fuzz::utf8_sequence_length(utf8));
+    ++count;
+  }
+  return count;
+}
+
+// Characters as a message counts them: a well-formed UTF-8 sequence or a stray byte.
+std::size_t characters(std::string_view bytes) {
+  std::size_t count = 0;
+  while (!bytes.empty()) {
+    bytes.remove_prefix(fuzz::utf8_sequence_length(bytes).value_or(1));
+    ++count;
+  }
+  return count;
+}
+
+// A word as a message shows it: whole when its quoted form fits in 60 characters
+// after the opening mark, else a prefix of that form cut between escapes, "…", the
+// closing mark and the word's length in characters.
+void check_message_form(std::string_view word, std::string_view quoted) {
+  const std::string shown = textform::quoted_for_message(word);
+  fuzz::check(fuzz::is_valid_utf8(shown), "a message's word is valid UTF-8");
+  if (code_points(quoted) <= textform::kMessageWordChars + 1) {
+    fuzz::check(shown == quoted, "a short word reads as its quoted form");
+    return;
+  }
+  const char mark = quoted.front();
+  const std::string tail =
+      std::string("…") + mark + " (" + std::to_string(characters(word)) + " символ";
+  const std::size_t tail_at = shown.rfind(tail);
+  fuzz::check(tail_at != std::string::npos && shown.ends_with(")"),
+              "a cut word ends with \"…\", its mark and its length in characters");
+  const std::string_view kept = std::string_view(shown).substr(0, tail_at);
+  fuzz::check(quoted.starts_with(kept), "a cut word shows the start of its quoted form");
+  const std::size_t kept_chars = code_points(kept);
+  fuzz::check(
+      kept_chars <= textform::kMessageWordChars && kept_chars > textform::kMessageWordChars - 10,
+      "a cut word shows up to 60 characters, less at most one escape");
+  const std::optional<Unquoted> back = unquote(std::string(kept) + mark);
+  fuzz::check(back.has_value() && back->length == kept.size() + 1,
+              "a word is never cut inside an escape");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  check_quoted(text, textform::quoted(text));
+  const std::string quoted = textform::quoted(text);
+  check_quoted(text, quoted);
+  check_message_form(text, quoted);
 
   // The tokens as a list, "['a', 'b']": read back one quoted word after another.
   const std::vector<std::string_view> tokens = markov::split(text);
