@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -166,10 +167,8 @@ Call parse(const std::vector<std::string_view>& args) {
 }
 
 bool asks_for_help(const std::vector<std::string_view>& args) {
-  for (const std::string_view arg : args) {
-    if (arg == "--help" || arg == "-h") return true;
-  }
-  return false;
+  return std::ranges::any_of(args,
+                             [](std::string_view arg) { return arg == "--help" || arg == "-h"; });
 }
 
 int run_say(const std::string& text, const SayOptions& options, textform::TraceWriter& trace) {
