@@ -134,6 +134,12 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
       {"no arguments", kTool, 2, "", "usage: chaintrace build FILE"},
       {"missing file", kTool + " build /nonexistent/file", 2, "",
        "cannot open '/nonexistent/file': No such file"},
+      {"no permission",
+       // Root reads anything unless it gives up the capabilities that let it.
+       "f=$(mktemp); chmod 000 \"$f\"; drop=; [ \"$(id -u)\" = 0 ] && "
+       "drop='setpriv --bounding-set=-dac_override,-dac_read_search'; $drop " +
+           kTool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
+       2, "", "Permission denied"},
       {"folder as FILE", kTool + " build /", 2, "", "cannot read '/': Is a directory"},
       {"folder as standard input", kTool + " build - < /", 2, "",
        "cannot read standard input: Is a directory"},
