@@ -192,6 +192,7 @@ std::size_t characters(std::string_view bytes) {
 void check_message_form(std::string_view word, std::string_view quoted) {
   const std::string shown = textform::quoted_for_message(word);
   fuzz::check(fuzz::is_valid_utf8(shown), "a message's word is valid UTF-8");
+  fuzz::check(shown.size() <= 281, "a message's word takes at most 281 bytes");
   if (code_points(quoted) <= textform::kMessageWordChars + 1) {
     fuzz::check(shown == quoted, "a short word reads as its quoted form");
     return;

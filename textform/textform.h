@@ -32,8 +32,9 @@ inline constexpr std::size_t kMessageWordChars = 60;
 // whole character or escape that fits (never inside \x0a or a UTF-8 sequence), and
 // "…", the closing mark and its length follow: 'xxx…' (1000000 символов). The length
 // counts the word's characters: each well-formed UTF-8 sequence is one, and so is
-// each byte outside one (shown as one \xNN). Linear in the word; at most 60 code
-// points (240 bytes) of the word's form plus about 40 bytes around it.
+// each byte outside one (shown as one \xNN). Linear in the word. The result is at
+// most 281 bytes: up to 237 of the quoted form (the mark and 59 four-byte code
+// points at worst, 119 bytes for Cyrillic), 44 for what follows it.
 [[nodiscard]] std::string quoted_for_message(std::string_view word);
 
 // Appends "[e0, e1, ...]", each element written by `append_element(out, element)`.
