@@ -66,7 +66,9 @@ struct Piece {
   char32_t value;     // the code point, or the stray byte
 };
 
-// The piece for the character that starts at word[i].
+// The piece for the character that starts at word[i]. append_quoted() makes the
+// same decisions inline, for speed; the text-form fuzz target holds the two to one
+// result.
 Piece piece_at(std::string_view word, std::size_t i, char mark) {
   const auto lead = static_cast<unsigned char>(word[i]);
   if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
@@ -158,17 +160,37 @@ void append_quoted(std::string& out, std::string_view word) {
   out += mark;
   // Characters written as they are go out in runs; only escapes break a run.
   std::size_t run_start = 0;
+  const auto end_run_at = [&](std::size_t i) {
+    out.append(word.data() + run_start, i - run_start);
+  };
   std::size_t i = 0;
   while (i < word.size()) {
-    const Piece piece = piece_at(word, i, mark);
-    if (piece.kind != Piece::Kind::kAsIs) {
-      out.append(word.data() + run_start, i - run_start);
-      append_piece(out, word, i, piece);
-      run_start = i + piece.bytes;
+    const auto lead = static_cast<unsigned char>(word[i]);
+    if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
+      if (lead == '\\' || lead == static_cast<unsigned char>(mark)) {
+        end_run_at(i);
+        out += '\\';
+        run_start = i;  // the character itself starts the next run
+      }
+      ++i;
+      continue;
     }
-    i += piece.bytes;
+    const std::optional<Decoded> decoded = decode_utf8(word.substr(i));
+    if (decoded && is_printable(decoded->code_point)) {
+      i += decoded->length;
+      continue;
+    }
+    end_run_at(i);
+    if (decoded) {
+      append_escape_of(out, decoded->code_point);
+      i += decoded->length;
+    } else {
+      append_hex_escape(out, 'x', lead, 2);
+      ++i;
+    }
+    run_start = i;
   }
-  out.append(word.data() + run_start, i - run_start);
+  end_run_at(i);
   out += mark;
 }
 
