@@ -5,8 +5,8 @@
 //   olmiron-N.png      the theme icon at N x N, for each size
 //   olmiron.svg        the scalable theme icon, the same shapes as the large sizes
 // Usage: make_icon OUTDIR
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -50,8 +50,7 @@ Style style_for(int size) {
   if (size <= 16) return {3.0, 2.3, 0.0, 1.5, 0.0, 0.4};
   if (size <= 24) return {4.5, 3.7, 1.0, 1.8, 3.2, 1.6};
   const double scale = size / 64.0;
-  return {13 * scale, 7.5 * scale, 1.5 * scale, std::max(2.0, 2.2 * scale), 5.5 * scale,
-          5 * scale};
+  return {13 * scale, 7.5 * scale, 1.5 * scale, std::max(2.0, 2.2 * scale), 5.5 * scale, 5 * scale};
 }
 
 // An arrow from the rim of one disc to the rim of the next, as a quadratic curve
@@ -129,8 +128,8 @@ QImage paint(const Drawing& drawing) {
     painter.drawPath(curve);
     if (style.head > 0) {
       painter.setBrush(arrow_colour);
-      painter.drawPolygon(std::array{arrow.tip, arrow.head_corners[0], arrow.head_corners[1]}.data(),
-                          3);
+      painter.drawPolygon(
+          std::array{arrow.tip, arrow.head_corners[0], arrow.head_corners[1]}.data(), 3);
     }
   }
 
@@ -142,8 +141,12 @@ QImage paint(const Drawing& drawing) {
   return image;
 }
 
-QString number(double value) { return QString::number(value, 'f', 3); }
-QString point(QPointF p) { return number(p.x()) + u',' + number(p.y()); }
+QString number(double value) {
+  return QString::number(value, 'f', 3);
+}
+QString point(QPointF p) {
+  return number(p.x()) + u',' + number(p.y());
+}
 
 // The same shapes as paint(), as SVG, so that the scalable icon is the drawing itself.
 QByteArray svg(const Drawing& drawing) {
@@ -155,7 +158,8 @@ QByteArray svg(const Drawing& drawing) {
                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
                      "viewBox=\"0 0 %1 %1\">\n")
                      .arg(drawing.size);
-  text += QStringLiteral("  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"%4\"/>\n")
+  text += QStringLiteral(
+              "  <rect x=\"%1\" y=\"%1\" width=\"%2\" height=\"%2\" rx=\"%3\" fill=\"%4\"/>\n")
               .arg(number(inset), number(drawing.size - 2 * inset), number(style.corner),
                    colour(background));
   for (const Arrow& arrow : drawing.arrows) {
@@ -166,8 +170,8 @@ QByteArray svg(const Drawing& drawing) {
                      number(style.stroke));
     if (style.head > 0) {
       text += QStringLiteral("  <polygon points=\"%1 %2 %3\" fill=\"%4\"/>\n")
-                  .arg(point(arrow.tip), point(arrow.head_corners[0]),
-                       point(arrow.head_corners[1]), colour(arrow_colour));
+                  .arg(point(arrow.tip), point(arrow.head_corners[0]), point(arrow.head_corners[1]),
+                       colour(arrow_colour));
     }
   }
   for (const QPointF& node : drawing.nodes) {
