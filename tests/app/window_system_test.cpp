@@ -29,25 +29,32 @@ class WindowSystemTest : public QObject {
   void asksForXWhereThereIsOne_data() {
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("wayland");
     QTest::addColumn<QByteArray>("expected");
 
+    const QByteArray x(":7");
+    const QByteArray compositor("wayland-0");
     QTest::newRow("X server in a Wayland session")
-        << unset << QByteArray(":7") << QByteArray("xcb;wayland");
-    QTest::newRow("no X server: Qt decides") << unset << unset << unset;
-    QTest::newRow("an empty DISPLAY is none") << unset << empty << unset;
+        << unset << x << compositor << QByteArray("xcb;wayland");
+    QTest::newRow("X server alone") << unset << x << unset << QByteArray("xcb");
+    QTest::newRow("an empty WAYLAND_DISPLAY is none") << unset << x << empty << QByteArray("xcb");
+    QTest::newRow("no X server: Qt decides") << unset << unset << compositor << unset;
+    QTest::newRow("an empty DISPLAY is none") << unset << empty << compositor << unset;
     QTest::newRow("an empty choice is none")
-        << empty << QByteArray(":7") << QByteArray("xcb;wayland");
+        << empty << x << compositor << QByteArray("xcb;wayland");
     QTest::newRow("the user chose Wayland")
-        << QByteArray("wayland") << QByteArray(":7") << QByteArray("wayland");
+        << QByteArray("wayland") << x << compositor << QByteArray("wayland");
     QTest::newRow("the user chose offscreen")
-        << QByteArray("offscreen") << unset << QByteArray("offscreen");
+        << QByteArray("offscreen") << unset << unset << QByteArray("offscreen");
   }
   void asksForXWhereThereIsOne() {
     QFETCH(QByteArray, platform);
     QFETCH(QByteArray, display);
+    QFETCH(QByteArray, wayland);
     QFETCH(QByteArray, expected);
     set_environment("QT_QPA_PLATFORM", platform);
     set_environment("DISPLAY", display);
+    set_environment("WAYLAND_DISPLAY", wayland);
     qputenv("XDG_SESSION_TYPE", "wayland");
 
     olmiron::choose_window_system();
