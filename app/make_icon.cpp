@@ -169,9 +169,12 @@ QByteArray svg(const Drawing& drawing) {
                 .arg(point(arrow.start), point(arrow.bend), point(arrow.tip), colour(arrow_colour),
                      number(style.stroke));
     if (style.head > 0) {
-      text += QStringLiteral("  <polygon points=\"%1 %2 %3\" fill=\"%4\"/>\n")
+      // Outlined with the arrow's pen, as paint() draws it.
+      text += QStringLiteral(
+                  "  <polygon points=\"%1 %2 %3\" fill=\"%4\" stroke=\"%4\" stroke-width=\"%5\" "
+                  "stroke-linejoin=\"bevel\"/>\n")
                   .arg(point(arrow.tip), point(arrow.head_corners[0]), point(arrow.head_corners[1]),
-                       colour(arrow_colour));
+                       colour(arrow_colour), number(style.stroke));
     }
   }
   for (const QPointF& node : drawing.nodes) {
