@@ -39,7 +39,8 @@ set(OLMIRON_DOC_STAGING ${CMAKE_BINARY_DIR}/packaging)
 string(TIMESTAMP OLMIRON_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${OLMIRON_DOC_STAGING}/changelog @ONLY)
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(OLMIRON_MANUAL ${PROJECT_SOURCE_DIR}/app/olmiron.1)
+set(OLMIRON_MANUAL ${OLMIRON_DOC_STAGING}/olmiron.1)
+configure_file(${PROJECT_SOURCE_DIR}/app/olmiron.1.in ${OLMIRON_MANUAL} @ONLY)
 add_custom_command(
   OUTPUT ${OLMIRON_DOC_STAGING}/changelog.gz ${OLMIRON_DOC_STAGING}/olmiron.1.gz
   COMMAND ${GZIP_PROGRAM} -9 -n -c ${OLMIRON_DOC_STAGING}/changelog > ${OLMIRON_DOC_STAGING}/changelog.gz
