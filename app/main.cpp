@@ -8,6 +8,7 @@
 
 #include "program.h"
 #include "textform/trace.h"
+#include "window_system.h"
 
 int main(int /*argc*/, char* argv[]) {
   textform::prepare_standard_streams();  // before Qt, or anything else, opens a file
@@ -20,6 +21,7 @@ int main(int /*argc*/, char* argv[]) {
   // -geometry, ...) would override the window's fixed title and place.
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
+  olmiron::choose_window_system();
   QApplication application(qt_argc, qt_argv);
   olmiron::release_qt_messages();
   const auto window_goes_first = qScopeGuard([] { olmiron::root.reset(); });

@@ -46,19 +46,21 @@ int field(const QString& text, const QString& label) {
   return match.hasMatch() ? match.captured(1).toInt() : INT_MIN;
 }
 
+xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
+      nullptr);
+  xcb_atom_t value = XCB_ATOM_NONE;
+  if (reply != nullptr) value = reply->atom;
+  std::free(reply);
+  return value;
+}
+
 // Asks the window to close exactly as a window manager does: WM_DELETE_WINDOW.
 void ask_to_close(WId window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11->connection();
-  const auto atom = [connection](const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name),
-        nullptr);
-    xcb_atom_t value = XCB_ATOM_NONE;
-    if (reply != nullptr) value = reply->atom;
-    std::free(reply);
-    return value;
-  };
+  const auto atom = [connection](const char* name) { return intern(connection, name); };
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
@@ -71,6 +73,56 @@ void ask_to_close(WId window) {
   xcb_flush(connection);
 }
 
+// Watches the root window, on a connection of its own, for the startup-notification
+// messages that a launcher and the launched program send there: each message is cut
+// into 20-byte client messages, the first typed _NET_STARTUP_INFO_BEGIN, and ends at
+// its first NUL byte.
+class StartupNotifications {
+ public:
+  StartupNotifications() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_) != 0) return;
+    begin_ = intern(connection_, "_NET_STARTUP_INFO_BEGIN");
+    more_ = intern(connection_, "_NET_STARTUP_INFO");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection_, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+  }
+  ~StartupNotifications() { xcb_disconnect(connection_); }
+  StartupNotifications(const StartupNotifications&) = delete;
+  StartupNotifications& operator=(const StartupNotifications&) = delete;
+
+  [[nodiscard]] bool connected() const { return xcb_connection_has_error(connection_) == 0; }
+
+  // The messages that have come in full so far.
+  QList<QByteArray> received() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (message->format == 8 && (message->type == begin_ || message->type == more_)) {
+          if (message->type == begin_) partial_.clear();
+          const QByteArray piece(reinterpret_cast<const char*>(message->data.data8),
+                                 sizeof message->data.data8);
+          const qsizetype end = piece.indexOf('\0');
+          partial_ += end < 0 ? piece : piece.left(end);
+          if (end >= 0) complete_.append(std::exchange(partial_, {}));
+        }
+      }
+      std::free(event);
+    }
+    return complete_;
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_atom_t begin_ = XCB_ATOM_NONE;
+  xcb_atom_t more_ = XCB_ATOM_NONE;
+  QByteArray partial_;
+  QList<QByteArray> complete_;
+};
+
+constexpr char startup_id[] = "olmiron-x-test-1_TIME0";
+
 }  // namespace
 
 class XTest : public QObject {
@@ -80,6 +132,7 @@ class XTest : public QObject {
   QTemporaryDir runtime_;
   QProcess program_;
   WId window_ = 0;
+  StartupNotifications notifications_;
 
   QByteArray stdout_so_far() {
     QFile out(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
@@ -98,7 +151,10 @@ class XTest : public QObject {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the display, as on a desktop
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    // As a launcher that follows the entry's StartupNotify=true starts it.
+    environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromLatin1(startup_id));
     program_.setProcessEnvironment(environment);
+    QVERIFY(notifications_.connected());
     program_.setWorkingDirectory(folder_.path());
     // A file, not a pipe: nobody has to keep reading while the test waits.
     program_.setStandardOutputFile(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
@@ -178,6 +234,13 @@ class XTest : public QObject {
     }
     QVERIFY(stdout_so_far().mid(traced).startsWith("генерируем...\n"));
     QCOMPARE(grab().size(), QSize(400, 300));
+  }
+
+  // The launcher's busy cursor or spinner lasts until the program says it is up.
+  void theWindowEndsTheStartupNotification() {
+    const QByteArray expected = QByteArray("remove: ID=") + startup_id;
+    QTRY_VERIFY2_WITH_TIMEOUT(notifications_.received().contains(expected),
+                              notifications_.received().join('|').constData(), 10'000);
   }
 
   void closingTheWindowEndsTheProgram() {

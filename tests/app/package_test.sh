@@ -1,0 +1,82 @@
+#!/bin/bash
+# Builds the Debian package from a finished build, checks its files, its dependencies
+# and its binary, runs lintian on it, then unpacks it and starts the program through
+# its desktop entry on the X server that with_xvfb.sh started: the window must show,
+# with the program in the entry's folder and its standard output on /dev/null.
+#   package_test.sh BUILD_DIR SCRATCH_DIR
+# A missing tool fails the test: script/bootstrap installs them all.
+set -uo pipefail
+build=$1
+scratch=$2
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf gio xdotool xprop; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (script/bootstrap installs it)"
+done
+
+rm -rf "$scratch"
+mkdir -p "$scratch" || fail "cannot make $scratch"
+(cd "$build" && cpack -G DEB -B "$scratch/out") >"$scratch/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$scratch/cpack.log")"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+package=$scratch/out/olmiron_${version}_amd64.deb
+[[ -n $version && -f $package ]] || fail "no olmiron_<version>_amd64.deb in $scratch/out: $(ls "$scratch/out")"
+
+expected_files="./usr/bin/olmiron
+./usr/share/applications/olmiron.desktop
+./usr/share/doc/olmiron/changelog.gz
+./usr/share/doc/olmiron/copyright
+./usr/share/icons/hicolor/128x128/apps/olmiron.png
+./usr/share/icons/hicolor/16x16/apps/olmiron.png
+./usr/share/icons/hicolor/24x24/apps/olmiron.png
+./usr/share/icons/hicolor/256x256/apps/olmiron.png
+./usr/share/icons/hicolor/32x32/apps/olmiron.png
+./usr/share/icons/hicolor/48x48/apps/olmiron.png
+./usr/share/icons/hicolor/64x64/apps/olmiron.png
+./usr/share/icons/hicolor/scalable/apps/olmiron.svg
+./usr/share/man/man1/olmiron.1.gz
+./usr/share/metainfo/ru.olmiron.olmiron.metainfo.xml
+./usr/share/olmiron/ailogo.ico"
+files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ {print $6}' | sort)
+[[ $files == "$expected_files" ]] || fail "the package's files differ:
+$(diff <(echo "$expected_files") <(echo "$files"))"
+
+depends=$(dpkg-deb --field "$package" Depends)
+for library in libqt6core6 libqt6gui6 libqt6widgets6; do
+  [[ $depends == *"$library "* ]] || fail "Depends does not name $library: $depends"
+done
+
+dpkg-deb --extract "$package" "$scratch/root" || fail "dpkg-deb cannot unpack the package"
+program=$scratch/root/usr/bin/olmiron
+dynamic=$(readelf --dynamic "$program")
+[[ $dynamic != *RPATH* && $dynamic != *RUNPATH* ]] || fail "the binary has a search path: $(grep -i path <<<"$dynamic")"
+readelf --sections "$program" | grep -q '\.symtab' && fail "the binary is not stripped"
+
+# lintian exits non-zero on an error or a warning; its informational tags are shown.
+lintian --fail-on error,warning --display-info "$package" >"$scratch/lintian.log" 2>&1
+linted=$?
+cat "$scratch/lintian.log"
+((linted == 0)) || fail "lintian found errors or warnings"
+grep -E '^[EW]:' "$scratch/lintian.log" && fail "lintian found errors or warnings"
+
+# The unpacked tree stands in for /usr: the entry is the installed one with that root.
+entry=$scratch/olmiron.desktop
+sed "s|/usr/|$scratch/root/usr/|g" "$scratch/root/usr/share/applications/olmiron.desktop" >"$entry"
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+gio launch "$entry" >"$scratch/launcher.out" 2>"$scratch/launcher.err" || fail "gio launch: $(cat "$scratch/launcher.err")"
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ольмирон$' | head -1)
+[[ -n $window ]] || fail "no window appeared: $(cat "$scratch/launcher.err")"
+pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
+[[ -n $pid ]] || fail "the window names no process"
+stdout=$(readlink "/proc/$pid/fd/1")
+cwd=$(readlink "/proc/$pid/cwd")
+kill "$pid"
+[[ $stdout == /dev/null ]] || fail "standard output of the program started from the menu is $stdout"
+[[ $cwd == "$scratch/root/usr/share/olmiron" ]] || fail "the program runs in $cwd"
+[[ ! -s $scratch/launcher.out ]] || fail "the launcher's output got: $(head -c 200 "$scratch/launcher.out")"
+echo "package $package: files, Depends, binary, lintian and a start from its desktop entry all fine"
