@@ -19,7 +19,7 @@ fuzz_build() {
 }
 
 # fuzz_run NAME WORK [LIBFUZZER_OPTION...]: runs fuzz_NAME with the given options
-# (a time or run limit, a seed) on top of the shared ones. New inputs go to
+# (a time or run limit, a seed) after the shared ones, which they may override. New inputs go to
 # WORK/corpus/NAME, the committed seed corpus and fuzz/regressions/NAME are only read,
 # and an input that finds a fault is saved as WORK/artifacts/NAME-*. Any finding (a
 # failed check, a sanitizer report, a leak, a timeout, running out of memory) makes it
@@ -30,8 +30,8 @@ fuzz_run() {
   mkdir -p "$work/corpus/$name" "$work/artifacts"
   local inputs=("fuzz/corpus/$name")
   if [[ -d fuzz/regressions/$name ]]; then inputs+=("fuzz/regressions/$name"); fi
-  "build/fuzz/fuzz/fuzz_$name" "$@" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$(realpath "$work")/artifacts/$name-" "$work/corpus/$name" "${inputs[@]}"
+  "build/fuzz/fuzz/fuzz_$name" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$(realpath "$work")/artifacts/$name-" "$@" "$work/corpus/$name" "${inputs[@]}"
 }
 
 # fuzz_executions LOG: the number of inputs that the run logged in LOG executed, 0 if
