@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What script/fuzz-smoke and script/fuzz-campaign share: building the libFuzzer
 # targets, and the one command line that runs a target over its inputs. Sourced from
 # the top of the source tree; defines functions only.
