@@ -19,12 +19,12 @@ fuzz_build() {
   CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --workflow --preset fuzz
 }
 
-# fuzz_run NAME WORK [LIBFUZZER_OPTION...]: runs fuzz_NAME with the given options
-# (a time or run limit, a seed) after the shared ones, which they may override. New inputs go to
-# WORK/corpus/NAME, the committed seed corpus and fuzz/regressions/NAME are only read,
-# and an input that finds a fault is saved as WORK/artifacts/NAME-*. Any finding (a
-# failed check, a sanitizer report, a leak, a timeout, running out of memory) makes it
-# fail. libFuzzer writes its log on stderr.
+# fuzz_run NAME WORK [LIBFUZZER_OPTION...]: runs fuzz_NAME with the given options (a
+# time or run limit, a seed) after the shared ones, which they may override. New inputs
+# go to WORK/corpus/NAME, the committed seed corpus and fuzz/regressions/NAME are only
+# read, and an input that finds a fault is saved as WORK/artifacts/NAME-*. Any finding
+# (a failed check, a sanitizer report, a leak, a timeout, running out of memory) makes
+# it fail. libFuzzer writes its log on stderr.
 fuzz_run() {
   local name=$1 work=$2
   shift 2
