@@ -3,7 +3,8 @@
 #  - the building trace, and then the generation trace, into `| cat > /dev/null`
 #    against `cat FILE | cat > /dev/null` for a file of the same size, in alternating
 #    rounds (the ratio is the trace's throughput over cat's: 1 is as fast as cat);
-#  - the writer's user and system CPU time per GB of trace, summed over the rounds;
+#  - the writer's user and system CPU time per GB of trace, summed over the rounds,
+#    where the sum is large enough to mean something;
 #  - peak memory per token of building a 10^6-token text with the trace discarded.
 # Usage: bench/pipe_vs_cat.sh [BUILD_DIR]   (env TOKENS=2000 ROUNDS=3 WALKS=2000)
 #
@@ -24,9 +25,10 @@ make_text=$build/bench/make_text
 [[ -x $chaintrace && -x $make_text ]] || { echo "build first: cmake --build --preset default" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
 
-# /usr/bin/time gives CPU times in hundredths of a second: a sum under 100 of them
-# (1 s) would be off by more than 1 %, and is not turned into a figure per GB.
-cpu_floor_seconds=1
+# /usr/bin/time gives CPU times in whole hundredths of a second, so a sum over the
+# rounds is short by up to one hundredth per round. A sum becomes a figure per GB only
+# when that is at most 5 % of it: at least 0.2 s per round.
+cpu_floor_seconds=$(awk -v r="$rounds" 'BEGIN { print 0.2 * r }')
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
