@@ -1,0 +1,42 @@
+# shellcheck shell=bash
+# What script/fuzz-smoke and script/fuzz-campaign share: building the libFuzzer
+# targets, and the one command line that runs a target over its inputs. Sourced from
+# the top of the source tree; defines functions only.
+
+# The targets, by the name after fuzz_.
+fuzz_targets=(build textform say)
+
+# fuzz_check_target NAME: fails, naming the targets, unless NAME is one of them.
+fuzz_check_target() {
+  local name
+  for name in "${fuzz_targets[@]}"; do [[ $1 == "$name" ]] && return 0; done
+  echo "$0: no fuzz target '$1' (${fuzz_targets[*]})" >&2
+  return 2
+}
+
+# fuzz_build: configures and builds the fuzz preset (clang, ASan, UBSan, libFuzzer).
+fuzz_build() {
+  CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --workflow --preset fuzz
+}
+
+# fuzz_run NAME WORK [LIBFUZZER_OPTION...]: runs fuzz_NAME with the given options (a
+# time or run limit, a seed) after the shared ones, which they may override. New inputs
+# go to WORK/corpus/NAME, the committed seed corpus and fuzz/regressions/NAME are only
+# read, and an input that finds a fault is saved as WORK/artifacts/NAME-*. Any finding
+# (a failed check, a sanitizer report, a leak, a timeout, running out of memory) makes
+# it fail. libFuzzer writes its log on stderr.
+fuzz_run() {
+  local name=$1 work=$2
+  shift 2
+  mkdir -p "$work/corpus/$name" "$work/artifacts"
+  local inputs=("fuzz/corpus/$name")
+  if [[ -d fuzz/regressions/$name ]]; then inputs+=("fuzz/regressions/$name"); fi
+  "build/fuzz/fuzz/fuzz_$name" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$(realpath "$work")/artifacts/$name-" "$@" "$work/corpus/$name" "${inputs[@]}"
+}
+
+# fuzz_executions LOG: the number of inputs that the run logged in LOG executed, 0 if
+# it never finished.
+fuzz_executions() {
+  sed -nE 's/^Done ([0-9]+) runs.*/\1/p' "$1" | grep . || echo 0
+}
