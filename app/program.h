@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 
+#include "app/seed_text.h"
 #include "markov/chain.h"
 #include "markov/generate.h"
 #include "textform/trace.h"
@@ -29,8 +30,6 @@ inline const QString window_title = QStringLiteral("Ольмирон");
 inline constexpr char icon_file[] = "ailogo.ico";  // read from the working directory
 inline constexpr std::chrono::seconds pause_before_first_chain{3};
 inline constexpr std::size_t steps_per_generation = 8;
-inline constexpr std::string_view seed_text =
-    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
 
 // --- Program-wide state -------------------------------------------------------------
 

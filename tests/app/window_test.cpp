@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "program.h"
 #include "textform/trace.h"
@@ -85,6 +86,23 @@ QStringList shown_words() {
 
 QString seed() {
   return QString::fromUtf8(olmiron::seed_text.data(), olmiron::seed_text.size());
+}
+
+// The five widgets top to bottom: the text each is made with, and the name a screen
+// reader gives it where that is not its text.
+struct ExpectedWidget {
+  QWidget* widget;
+  QString text;
+  QString spoken_name;
+};
+std::vector<ExpectedWidget> five_widgets() {
+  return {
+      {olmiron::answerr, QStringLiteral("Тут появится результат генерации"), QString()},
+      {olmiron::button, QStringLiteral("Сгенерировать"), QString()},
+      {olmiron::changer, QString(), QStringLiteral("Текст для новой цепи маркова")},
+      {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе"), QString()},
+      {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"), QString()},
+  };
 }
 
 // Whether any pixel of `columns` within the rows of `widget` is dark, that is, text.
@@ -156,17 +174,9 @@ class WindowTest : public QObject {
 
   void widgetsArePackedAtTheTopInOrderAtNaturalSize() {
     QApplication::processEvents();
-    const std::pair<QWidget*, QString> expected[] = {
-        {olmiron::answerr, QStringLiteral("Тут появится результат генерации")},
-        {olmiron::button, QStringLiteral("Сгенерировать")},
-        {olmiron::changer, QString()},
-        {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе")},
-        {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold")},
-    };
     int previous_bottom = -1;
-    for (const auto& [widget, text] : expected) {
-      const QString name = text.isEmpty() ? QStringLiteral("the entry") : text;
-      const QByteArray which = name.toUtf8();
+    for (const auto& [widget, text, spoken_name] : five_widgets()) {
+      const QByteArray which = (text.isEmpty() ? spoken_name : text).toUtf8();
       QCOMPARE(widget->parentWidget(), olmiron::root.get());
       QCOMPARE(widget->property("text").toString(), text);
       QVERIFY2(widget->size() == widget->sizeHint(), which);
@@ -390,17 +400,13 @@ class WindowTest : public QObject {
 
   void screenReaderNamesEveryWidget() {
     press_generate();
-    const QString result = olmiron::answerr->text();
-    const std::pair<QWidget*, QString> expected[] = {
-        {olmiron::answerr, result},  // the result itself, read out
-        {olmiron::button, QStringLiteral("Сгенерировать")},
-        {olmiron::changer, QStringLiteral("Текст для новой цепи маркова")},
-        {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе")},
-        {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold")},
-    };
-    for (const auto& [widget, name] : expected) {
+    for (const auto& [widget, text, spoken_name] : five_widgets()) {
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
       QVERIFY(accessible != nullptr);
+      // A widget without a name of its own is read out by its text as it is now: the
+      // result label by the result itself.
+      const QString name =
+          spoken_name.isNull() ? widget->property("text").toString() : spoken_name;
       QCOMPARE(accessible->text(QAccessible::Name), name);
     }
   }
