@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
@@ -149,11 +150,15 @@ void write_all(int fd, std::string_view bytes) noexcept {
 // How long a failure's balloon stays up unless the next action takes it down.
 constexpr int failure_balloon_ms = 8000;
 
+// The button that the last failure is shown at, until the next action.
+QPointer<QWidget> failure_shown_at;
+
 // Shows `text` in a balloon below the middle of `pressed`, and makes it the button's
 // description for screen readers, which are told of it as an alert. There is one
 // balloon for the whole program: a new one takes the old one's place.
 void show_failure_in_window(QWidget* pressed, const QString& text) {
   if (pressed == nullptr) return;
+  failure_shown_at = pressed;
   const QPoint below_middle = pressed->mapToGlobal(QPoint(pressed->width() / 2, pressed->height()));
   // A balloon shows markup as markup, and the reason may quote the user's words: so
   // the text goes in escaped, as rich text that says nothing but itself.
@@ -165,11 +170,10 @@ void show_failure_in_window(QWidget* pressed, const QString& text) {
 }
 
 // Takes down what the last failure showed, as every action does first.
-void clear_failure_in_window(QWidget* pressed) {
+void clear_failure_in_window() {
   QToolTip::hideText();
-  if (pressed != nullptr && !pressed->accessibleDescription().isEmpty()) {
-    pressed->setAccessibleDescription(QString());
-  }
+  if (failure_shown_at != nullptr) failure_shown_at->setAccessibleDescription(QString());
+  failure_shown_at = nullptr;
 }
 
 // Reports a failed action on stderr and in the window, at the button that started it.
@@ -319,7 +323,7 @@ bool start_up(std::chrono::seconds pause) {
 }
 
 void action() {
-  clear_failure_in_window(button);
+  clear_failure_in_window();
   try {
     const textform::FlushOnExit flush_at_end(*trace);
     textform::write_line(*trace, "генерируем...");
@@ -333,7 +337,7 @@ void action() {
 }
 
 void action2() {
-  clear_failure_in_window(change);
+  clear_failure_in_window();
   try {
     const textform::FlushOnExit flush_at_end(*trace);
     const std::string text = changer->text().toStdString();

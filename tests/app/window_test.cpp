@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "program.h"
+#include "short_text.h"
 #include "textform/trace.h"
 
 using namespace std::chrono_literals;
@@ -103,6 +106,21 @@ std::vector<ExpectedWidget> five_widgets() {
       {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе"), QString()},
       {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"), QString()},
   };
+}
+
+// The failure balloon, when one is up: Qt's tooltip window, a label of its own.
+QLabel* shown_balloon() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->inherits("QTipLabel") && window->isVisible()) return qobject_cast<QLabel*>(window);
+  }
+  return nullptr;
+}
+
+// What a balloon reads as, its markup rendered.
+QString balloon_text(const QLabel* balloon) {
+  QTextDocument document;
+  document.setHtml(balloon->text());
+  return document.toPlainText();
 }
 
 // Whether any pixel of `columns` within the rows of `widget` is dark, that is, text.
@@ -281,6 +299,135 @@ class WindowTest : public QObject {
     press_generate();
     QCOMPARE(olmiron::answerr->text(),
              QStringLiteral("['a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a']"));
+  }
+
+  void failureShowsInABalloonAtTheButton_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("the empty word") << QString() << QStringLiteral("''");
+    QTest::newRow("markup, shown as typed") << QStringLiteral("<b>x</b>")
+                                            << QStringLiteral("'<b>x</b>'");
+  }
+  void failureShowsInABalloonAtTheButton() {
+    QApplication::processEvents();
+    std::vector<QRect> places;
+    for (const ExpectedWidget& row : five_widgets()) places.push_back(row.widget->geometry());
+    const qsizetype children = olmiron::root->children().size();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    const QString shown = olmiron::answerr->text();
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    change_chain_to(entry);  // a chain of one word without followers: every press fails
+
+    QString reported;
+    {
+      const StderrToFile errors;
+      constexpr int presses = 20;
+      for (int press = 0; press < presses; ++press) press_generate();
+      reported = const_cast<StderrToFile&>(errors).text();
+    }
+    const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 20);
+    QVERIFY2(lines.last().startsWith(u"olmiron: генерация не удалась: ") &&
+                 lines.last().contains(word),
+             qPrintable(reported));
+
+    // The same text as the line, in a balloon at the button, read out as an alert.
+    QLabel* balloon = shown_balloon();
+    QVERIFY(balloon != nullptr);
+    const QString text = lines.last().mid(QStringLiteral("olmiron: ").size());
+    QCOMPARE(balloon_text(balloon), text.left(1).toUpper() + text.mid(1));
+    const QRect pressed(olmiron::button->mapToGlobal(QPoint(0, 0)), olmiron::button->size());
+    QVERIFY(balloon->geometry().intersects(pressed.adjusted(0, 0, 0, pressed.height())));
+    // A screen reader finds a tooltip with that text, and the button described by it.
+    QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(read_out != nullptr);
+    QCOMPARE(read_out->role(), QAccessible::ToolTip);
+    QCOMPARE(read_out->text(QAccessible::Name), balloon_text(balloon));
+    QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->text(QAccessible::Description),
+             balloon_text(balloon));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // Nothing in the window moved or changed, and twenty failures left one balloon.
+    QCOMPARE(olmiron::answerr->text(), shown);
+    QCOMPARE(olmiron::root->children().size(), children);
+    std::vector<QRect> now;
+    for (const ExpectedWidget& row : five_widgets()) now.push_back(row.widget->geometry());
+    QVERIFY(now == places);
+    QVERIFY(QApplication::topLevelWidgets().size() <= windows + 1);
+
+    // The next action takes it down, a failure of its own included.
+    change_chain_to(QStringLiteral("a a"));
+    QVERIFY(shown_balloon() == nullptr);
+    QCOMPARE(olmiron::button->accessibleDescription(), QString());
+  }
+
+  void failureBalloonGoesByItself() {
+    if (QGuiApplication::platformName() != u"xcb") {
+      QSKIP("run through ctest's app.balloon on an X server: the offscreen platform "
+            "activates every window it shows, which takes a tooltip down at once");
+    }
+    change_chain_to(QString());
+    {
+      const StderrToFile errors;
+      press_generate();
+    }
+    QTest::qWait(500);
+    QVERIFY2(shown_balloon() != nullptr, "the balloon stays up to be read");
+    QTRY_VERIFY_WITH_TIMEOUT(shown_balloon() == nullptr, 30'000);
+  }
+
+  void reportIsOneShortLine() {
+    // A megabyte of reason, Cyrillic with line breaks, such as a word quoted whole.
+    QString reason;
+    while (reason.size() < 500'000) reason += QStringLiteral("тупик\nж");
+    QString reported;
+    {
+      StderrToFile errors;
+      olmiron::report_failure("генерация не удалась", reason.toStdString());
+      reported = errors.text();
+    }
+    const QByteArray line = reported.toUtf8();
+    QVERIFY2(line.size() <= 300, line.left(400).constData());
+    QCOMPARE(line.count('\n'), 1);
+    QVERIFY(reported.startsWith(u"olmiron: генерация не удалась: тупик ж"));
+    QVERIFY(reported.endsWith(u"…\n"));
+    QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // no character split
+  }
+
+  void shortenedTextIsCutAtACharacter_data() {
+    QTest::addColumn<bool>("keep_end");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QByteArray>("expected");
+    const auto row = [](const char* name, bool keep_end, const char* text, int most,
+                        const char* expected) {
+      QTest::newRow(name) << keep_end << QByteArray(text) << most << QByteArray(expected);
+    };
+    row("fits exactly", false, "abcdef", 6, "abcdef");
+    row("one byte over", false, "abcdefg", 6, "abc…");
+    row("Cyrillic: back to a whole letter", false, "жжжж", 6, "ж…");
+    row("four-byte character kept whole", false, "\U0001F600\U0001F600", 7, "\U0001F600…");
+    row("four-byte character left out whole", false, "\U0001F600\U0001F600", 6, "…");
+    row("not UTF-8: cut as bytes", false, "\x80\x80\x80\x80\x80\x80\x80\x80", 7,
+        "\x80…");
+    row("no room but for the ellipsis", false, "abcdef", 2, "…");
+    row("a path keeps its end", true, "/home/u/ailogo.ico", 13, "…ailogo.ico");
+    row("a Cyrillic path, forward to a whole letter", true, "/папка/ailogo.ico", 15,
+        "…/ailogo.ico");
+    row("a path that fits", true, "/a/ailogo.ico", 13, "/a/ailogo.ico");
+  }
+  void shortenedTextIsCutAtACharacter() {
+    QFETCH(bool, keep_end);
+    QFETCH(QByteArray, text);
+    QFETCH(int, most);
+    QFETCH(QByteArray, expected);
+    const std::string_view input(text.constData(), static_cast<std::size_t>(text.size()));
+    const auto bound = static_cast<std::size_t>(most);
+    const std::string got = keep_end ? olmiron::shortened_keeping_end(input, bound)
+                                     : olmiron::shortened_keeping_start(input, bound);
+    QCOMPARE(QByteArray::fromStdString(got), expected);
+    QVERIFY(got.size() <= bound || bound < 3);
   }
 
   void actionsWorkWhenStdoutIsGone_data() {
