@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -15,6 +17,11 @@
 #include <random>
 
 #include "program.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (its header comes with clang only, not with g++).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
+#endif
 
 namespace soak {
 
@@ -28,8 +35,14 @@ inline constexpr int dead_end_every = 50;
   return round % dead_end_every == dead_end_every - 1;
 }
 
-// This process's resident memory in bytes, from /proc/self/statm; 0 when unknown.
-[[nodiscard]] inline std::size_t resident_bytes() {
+// The memory this process holds, in bytes: its resident memory, from /proc/self/statm
+// (0 when unknown). Under AddressSanitizer, whose quarantine keeps freed blocks
+// resident on purpose, it is instead the heap that the program has allocated and not
+// freed, as the sanitizer's allocator counts it.
+[[nodiscard]] inline std::size_t memory_held() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#endif
   QFile statm(QStringLiteral("/proc/self/statm"));
   if (!statm.open(QIODevice::ReadOnly)) return 0;
   const QList<QByteArray> fields = statm.readAll().split(' ');
@@ -59,16 +72,28 @@ struct RoundResult {
   bool every_result_has_nine_words = true;  // of the presses that did not fail
 };
 
+// A click, and then what the event loop does before the next one: paint, and deliver
+// what Qt posted meanwhile (without this, the platform's events for each balloon pile
+// up, which no running program sees).
+inline void click(QPushButton* pressed) {
+  QTest::mouseClick(pressed, Qt::LeftButton);
+  QApplication::processEvents();
+}
+
 // Rebuilds the chain from text_for_round(round) as a user does, then presses Generate
 // presses_per_round times. A press failed when it put up the failure balloon, which
 // each action first takes down.
 inline RoundResult run_round(int round) {
   RoundResult result;
   olmiron::changer->setText(text_for_round(round));
-  QTest::mouseClick(olmiron::change, Qt::LeftButton);
+  click(olmiron::change);
   for (int press = 0; press < presses_per_round; ++press) {
     QTest::mouseClick(olmiron::button, Qt::LeftButton);
-    if (QToolTip::isVisible()) {
+    // Looked at before the event loop runs: the offscreen platform takes a balloon
+    // down at the first event.
+    const bool failed = QToolTip::isVisible();
+    QApplication::processEvents();
+    if (failed) {
       ++result.failed_presses;
     } else if (olmiron::answerr->text().count(QStringLiteral("', '")) != 8) {
       result.every_result_has_nine_words = false;

@@ -1,6 +1,7 @@
 // The main window in a long run: 10,000 presses of Generate and 1,000 rebuilds, with
 // the trace on /dev/null as when nobody reads it, must not grow the program's memory.
-// Under the asan preset the same run must end without a leak report.
+// Under the asan preset the same run must end without a leak report, and its heap
+// must stay as flat.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,9 +56,9 @@ class SoakTest : public QObject {
       } else if (result.failed_presses != 0) {
         nine_words = false;
       }
-      if (round + 1 == warm_up_rounds) after_warm_up = soak::resident_bytes();
+      if (round + 1 == warm_up_rounds) after_warm_up = soak::memory_held();
     }
-    const std::size_t at_end = soak::resident_bytes();
+    const std::size_t at_end = soak::memory_held();
 
     ::dup2(saved_stderr, STDERR_FILENO);
     ::close(saved_stderr);
@@ -75,9 +76,10 @@ class SoakTest : public QObject {
 
     QVERIFY(after_warm_up > 0 && at_end > 0);
     const auto grown = static_cast<long long>(at_end) - static_cast<long long>(after_warm_up);
-    qInfo("resident memory after the first 100 presses: %zu KiB; after 10,000: %zu KiB (%+lld KiB)",
+    qInfo("memory held (see soak::memory_held) after the first 100 presses: %zu KiB; after "
+          "10,000: %zu KiB (%+lld KiB)",
           after_warm_up >> 10, at_end >> 10, grown / 1024);
-    QVERIFY2(grown <= 2LL << 20, "resident memory grew by more than 2 MB");
+    QVERIFY2(grown <= 2LL << 20, "memory grew by more than 2 MB");
   }
 };
 
