@@ -122,7 +122,7 @@ QByteArray read_icon_bytes(const std::string& path) {
   // The size that fstat gave may be wrong (a file still growing, or one of /proc), so
   // the reading stops at the bound, not at that size.
   QByteArray bytes;
-  std::array<char, 64 * 1024> block{};
+  std::array<char, std::size_t{64} << 10> block{};
   while (true) {
     const ssize_t got = ::read(file.fd(), block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
@@ -149,10 +149,10 @@ QIcon icon_from_bytes(const QByteArray& bytes) {
     const QSize picture = reader.size();
     if (too_large(picture)) {
       if (read > 0) break;  // the later sizes are a bonus; the first one is required
-      throw IconRefused("изображение слишком велико для значка: " +
-                        std::to_string(picture.width()) + " × " +
-                        std::to_string(picture.height()) + " точек, допустимо до " +
-                        std::to_string(icon_most_side) + " × " + std::to_string(icon_most_side));
+      throw IconRefused(
+          "изображение слишком велико для значка: " + std::to_string(picture.width()) + " × " +
+          std::to_string(picture.height()) + " точек, допустимо до " +
+          std::to_string(icon_most_side) + " × " + std::to_string(icon_most_side));
     }
     const QImage image = reader.read();
     if (image.isNull()) {

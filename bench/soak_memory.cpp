@@ -49,20 +49,20 @@ int main(int argc, char* argv[]) {
     if (done == 10) after_hundred = soak::memory_held();
     if (done == 1 || done == 10 || done % 50 == 0) {
       const std::size_t now = soak::memory_held();
-      const auto versus = after_hundred == 0 ? 0LL
-                                             : (static_cast<long long>(now) -
-                                                static_cast<long long>(after_hundred)) /
-                                                   1024;
-      std::printf("%8d %8d %10zu %+12lld %14.3f\n", done * soak::presses_per_round, done,
-                  now >> 10, versus, static_cast<double>(clock.nsecsElapsed()) / 1e6 / done);
+      const auto versus =
+          after_hundred == 0
+              ? 0LL
+              : (static_cast<long long>(now) - static_cast<long long>(after_hundred)) / 1024;
+      std::printf("%8d %8d %10zu %+12lld %14.3f\n", done * soak::presses_per_round, done, now >> 10,
+                  versus, static_cast<double>(clock.nsecsElapsed()) / 1e6 / done);
       std::fflush(stdout);
     }
   }
   ::dup2(saved_stderr, STDERR_FILENO);
-  std::printf("%d presses failed, all in the dead-end rounds (one round in %d); %lld windows "
-              "at the end, the balloon included\n",
-              failed, soak::dead_end_every,
-              static_cast<long long>(QApplication::topLevelWidgets().size()));
+  std::printf(
+      "%d presses failed, all in the dead-end rounds (one round in %d); %lld windows "
+      "at the end, the balloon included\n",
+      failed, soak::dead_end_every, static_cast<long long>(QApplication::topLevelWidgets().size()));
   olmiron::root.reset();
   olmiron::trace = nullptr;
   ::close(saved_stderr);

@@ -69,14 +69,14 @@ void put_icon(const Run& run, const QByteArray& bytes) {
 // How the test lays out ailogo.ico in the program's folder.
 enum class Icon {
   absent,
-  bytes,          // a file of the given bytes
-  symlink,        // a symbolic link to the given target
-  folder,         // a folder of that name
-  fifo,           // a named pipe, which nobody writes: an open for reading would block
-  socket,         // a bound Unix socket
-  unreadable,     // a file of the given bytes that the program's user may not read
-  oversized,      // the given bytes, then zeros up to one byte more than an icon file may have
-  deep_absent,    // absent, in a folder whose path is far longer than a report line
+  bytes,        // a file of the given bytes
+  symlink,      // a symbolic link to the given target
+  folder,       // a folder of that name
+  fifo,         // a named pipe, which nobody writes: an open for reading would block
+  socket,       // a bound Unix socket
+  unreadable,   // a file of the given bytes that the program's user may not read
+  oversized,    // the given bytes, then zeros up to one byte more than an icon file may have
+  deep_absent,  // absent, in a folder whose path is far longer than a report line
 };
 
 // One byte more than the program reads from an icon file.
@@ -232,7 +232,8 @@ class BinaryTest : public QObject {
         << Icon::absent << QByteArray() << "offscreen" << false << "файл не найден"
         << "QStandardPaths: XDG_RUNTIME_DIR not set";
     QTest::newRow("no display") << Icon::bytes << icon << "xcb" << true
-                                << "не удалось создать окно: could not connect to display" << "";
+                                << "не удалось создать окно: could not connect to display"
+                                << "";
   }
   void startUpStopsWithOneLine() {
     QFETCH(Icon, layout);
@@ -289,13 +290,13 @@ class BinaryTest : public QObject {
           // which may enter the folder, and has a runtime folder of its own.
           const std::optional<passwd> nobody = unprivileged_account();
           if (!nobody) {
-            QSKIP("running as root, which may read any file, and there is no account "
-                  "'nobody' to run the program as: the no-permission case cannot be shown");
+            QSKIP(
+                "running as root, which may read any file, and there is no account "
+                "'nobody' to run the program as: the no-permission case cannot be shown");
           }
-          QVERIFY(QFile::setPermissions(run.folder.path(), QFileDevice::ReadOwner |
-                                                               QFileDevice::WriteOwner |
-                                                               QFileDevice::ExeOwner |
-                                                               QFileDevice::ExeOther));
+          QVERIFY(QFile::setPermissions(run.folder.path(),
+                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ExeOther));
           const QByteArray runtime = QFile::encodeName(run.runtime.path());
           QCOMPARE(::chown(runtime.constData(), nobody->pw_uid, nobody->pw_gid), 0);
           run.program.setChildProcessModifier([uid = nobody->pw_uid, gid = nobody->pw_gid] {
@@ -308,7 +309,8 @@ class BinaryTest : public QObject {
       case Icon::deep_absent: {
         // Deep enough that the path alone takes 4,000 bytes, in Cyrillic.
         QString deep = run.folder.path();
-        while (QFile::encodeName(deep).size() < 4000) deep += QStringLiteral("/очень-длинная-папка");
+        while (QFile::encodeName(deep).size() < 4000)
+          deep += QStringLiteral("/очень-длинная-папка");
         QVERIFY(QDir().mkpath(deep));
         run.program.setWorkingDirectory(deep);
         shown_path.clear();  // only its end can be quoted
@@ -346,7 +348,8 @@ class BinaryTest : public QObject {
     if (said_after.isEmpty()) {
       QCOMPARE(errors.count('\n'), 1);
     } else {
-      QVERIFY2(QString::fromUtf8(errors).section(u'\n', 1).contains(said_after), errors.constData());
+      QVERIFY2(QString::fromUtf8(errors).section(u'\n', 1).contains(said_after),
+               errors.constData());
       QCOMPARE(errors.count("olmiron:"), 1);
     }
   }

@@ -20,7 +20,8 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own count (its header comes with clang only, not with g++).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
+extern "C" std::size_t
+__sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifier)
 #endif
 
 namespace soak {

@@ -2,6 +2,8 @@
 // the trace on /dev/null as when nobody reads it, must not grow the program's memory.
 // Under the asan preset the same run must end without a leak report, and its heap
 // must stay as flat.
+#include "soak.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <cstddef>
 
 #include "program.h"
-#include "soak.h"
 #include "textform/trace.h"
 
 using namespace std::chrono_literals;
@@ -67,7 +68,8 @@ class SoakTest : public QObject {
     olmiron::trace = nullptr;
     ::close(dev_null);
 
-    QVERIFY2(nine_words, "a press from a chain without dead ends failed or showed other than 9 words");
+    QVERIFY2(nine_words,
+             "a press from a chain without dead ends failed or showed other than 9 words");
     QCOMPARE(failed, expected_failures);
     reports.seek(0);
     const QList<QByteArray> lines = reports.readAll().split('\n');
@@ -76,9 +78,10 @@ class SoakTest : public QObject {
 
     QVERIFY(after_warm_up > 0 && at_end > 0);
     const auto grown = static_cast<long long>(at_end) - static_cast<long long>(after_warm_up);
-    qInfo("memory held (see soak::memory_held) after the first 100 presses: %zu KiB; after "
-          "10,000: %zu KiB (%+lld KiB)",
-          after_warm_up >> 10, at_end >> 10, grown / 1024);
+    qInfo(
+        "memory held (see soak::memory_held) after the first 100 presses: %zu KiB; after "
+        "10,000: %zu KiB (%+lld KiB)",
+        after_warm_up >> 10, at_end >> 10, grown / 1024);
     QVERIFY2(grown <= 2LL << 20, "memory grew by more than 2 MB");
   }
 };

@@ -305,8 +305,8 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("word");
     QTest::newRow("the empty word") << QString() << QStringLiteral("''");
-    QTest::newRow("markup, shown as typed") << QStringLiteral("<b>x</b>")
-                                            << QStringLiteral("'<b>x</b>'");
+    QTest::newRow("markup, shown as typed")
+        << QStringLiteral("<b>x</b>") << QStringLiteral("'<b>x</b>'");
   }
   void failureShowsInABalloonAtTheButton() {
     QApplication::processEvents();
@@ -328,9 +328,9 @@ class WindowTest : public QObject {
     }
     const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 20);
-    QVERIFY2(lines.last().startsWith(u"olmiron: генерация не удалась: ") &&
-                 lines.last().contains(word),
-             qPrintable(reported));
+    QVERIFY2(
+        lines.last().startsWith(u"olmiron: генерация не удалась: ") && lines.last().contains(word),
+        qPrintable(reported));
 
     // The same text as the line, in a balloon at the button, read out as an alert.
     QLabel* balloon = shown_balloon();
@@ -364,8 +364,9 @@ class WindowTest : public QObject {
 
   void failureBalloonGoesByItself() {
     if (QGuiApplication::platformName() != u"xcb") {
-      QSKIP("run through ctest's app.balloon on an X server: the offscreen platform "
-            "activates every window it shows, which takes a tooltip down at once");
+      QSKIP(
+          "run through ctest's app.balloon on an X server: the offscreen platform "
+          "activates every window it shows, which takes a tooltip down at once");
     }
     change_chain_to(QString());
     {
@@ -409,8 +410,7 @@ class WindowTest : public QObject {
     row("Cyrillic: back to a whole letter", false, "жжжж", 6, "ж…");
     row("four-byte character kept whole", false, "\U0001F600\U0001F600", 7, "\U0001F600…");
     row("four-byte character left out whole", false, "\U0001F600\U0001F600", 6, "…");
-    row("not UTF-8: cut as bytes", false, "\x80\x80\x80\x80\x80\x80\x80\x80", 7,
-        "\x80…");
+    row("not UTF-8: cut as bytes", false, "\x80\x80\x80\x80\x80\x80\x80\x80", 7, "\x80…");
     row("no room but for the ellipsis", false, "abcdef", 2, "…");
     row("a path keeps its end", true, "/home/u/ailogo.ico", 13, "…ailogo.ico");
     row("a Cyrillic path, forward to a whole letter", true, "/папка/ailogo.ico", 15,
@@ -552,8 +552,7 @@ class WindowTest : public QObject {
       QVERIFY(accessible != nullptr);
       // A widget without a name of its own is read out by its text as it is now: the
       // result label by the result itself.
-      const QString name =
-          spoken_name.isNull() ? widget->property("text").toString() : spoken_name;
+      const QString name = spoken_name.isNull() ? widget->property("text").toString() : spoken_name;
       QCOMPARE(accessible->text(QAccessible::Name), name);
     }
   }
