@@ -116,11 +116,17 @@ QLabel* shown_balloon() {
   return nullptr;
 }
 
-// What a balloon reads as, its markup rendered.
-QString balloon_text(const QLabel* balloon) {
+// The lines a balloon shows: its text as it is, or rendered when it is markup.
+QStringList balloon_lines(const QLabel* balloon) {
+  if (!Qt::mightBeRichText(balloon->text())) return balloon->text().split(u'\n');
   QTextDocument document;
   document.setHtml(balloon->text());
-  return document.toPlainText();
+  return document.toPlainText().split(QChar::LineSeparator);
+}
+
+// What a balloon reads as, its lines joined as one.
+QString balloon_text(const QLabel* balloon) {
+  return balloon_lines(balloon).join(u' ');
 }
 
 // Whether any pixel of `columns` within the rows of `widget` is dark, that is, text.
@@ -307,6 +313,8 @@ class WindowTest : public QObject {
     QTest::newRow("the empty word") << QString() << QStringLiteral("''");
     QTest::newRow("markup, shown as typed")
         << QStringLiteral("<b>x</b>") << QStringLiteral("'<b>x</b>'");
+    const QString long_word(70, u'д');
+    QTest::newRow("a word longer than a line") << long_word << u'\'' + long_word + u'\'';
   }
   void failureShowsInABalloonAtTheButton() {
     QApplication::processEvents();
@@ -337,13 +345,21 @@ class WindowTest : public QObject {
     QVERIFY(balloon != nullptr);
     const QString text = lines.last().mid(QStringLiteral("olmiron: ").size());
     QCOMPARE(balloon_text(balloon), text.left(1).toUpper() + text.mid(1));
+    // What failed on a line of its own, then why, in lines of a readable length broken
+    // at spaces, a long word on a line of its own.
+    const QStringList shown_lines = balloon_lines(balloon);
+    QCOMPARE(shown_lines.first(), QStringLiteral("Генерация не удалась:"));
+    for (const QString& line : shown_lines) {
+      QVERIFY2(line.size() <= 48 || !line.contains(u' '), qPrintable(line));
+    }
+    QVERIFY(shown_lines.size() >= 3);
     const QRect pressed(olmiron::button->mapToGlobal(QPoint(0, 0)), olmiron::button->size());
     QVERIFY(balloon->geometry().intersects(pressed.adjusted(0, 0, 0, pressed.height())));
     // A screen reader finds a tooltip with that text, and the button described by it.
     QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(balloon);
     QVERIFY(read_out != nullptr);
     QCOMPARE(read_out->role(), QAccessible::ToolTip);
-    QCOMPARE(read_out->text(QAccessible::Name), balloon_text(balloon));
+    QCOMPARE(read_out->text(QAccessible::Name).split(u'\n').join(u' '), balloon_text(balloon));
     QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->text(QAccessible::Description),
              balloon_text(balloon));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
