@@ -47,8 +47,8 @@ namespace {
 
 constexpr std::string_view report_prefix = "olmiron: ";
 
-// A Qt message kept back while the display is being opened. The context's strings are
-// copied, since Qt's may not outlive the call.
+// A Qt message kept back while the program starts. The context's strings are copied,
+// since Qt's may not outlive the call.
 struct HeldMessage {
   QtMsgType type;
   std::string file;
@@ -95,7 +95,7 @@ void release_stdio_stderr() {
   std::fwrite(held_stdio.bytes, 1, held_stdio.size, stderr);
   std::fflush(stderr);
   std::fclose(held_stdio.held);
-  std::free(held_stdio.bytes);  // NOLINT(cppcoreguidelines-no-malloc): open_memstream's buffer
+  std::free(held_stdio.bytes);  // open_memstream's buffer is the caller's to free
   held_stdio = {};
 }
 
