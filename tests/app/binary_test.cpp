@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -299,6 +300,23 @@ class BinaryTest : public QObject {
                                             QFileDevice::ExeOwner | QFileDevice::ExeOther));
           const QByteArray runtime = QFile::encodeName(run.runtime.path());
           QCOMPARE(::chown(runtime.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+          // The build may lie where nobody cannot go (a checkout under /root): the program
+          // and the leak checker's suppressions are copied beside the icon.
+          const QString program_copy = folder.filePath(QStringLiteral("olmiron"));
+          QVERIFY(QFile::copy(QStringLiteral(OLMIRON_PATH), program_copy));
+          run.program.setProgram(program_copy);
+          QProcessEnvironment environment = run.program.processEnvironment();
+          QString lsan = environment.value(QStringLiteral("LSAN_OPTIONS"));
+          const QRegularExpressionMatch suppressions =
+              QRegularExpression(QStringLiteral("suppressions=([^:]+)")).match(lsan);
+          if (suppressions.hasMatch()) {
+            const QString copy = folder.filePath(QStringLiteral("lsan.supp"));
+            QVERIFY(QFile::copy(suppressions.captured(1), copy));
+            QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+            lsan.replace(suppressions.capturedStart(1), suppressions.capturedLength(1), copy);
+            environment.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
+            run.program.setProcessEnvironment(environment);
+          }
           run.program.setChildProcessModifier([uid = nobody->pw_uid, gid = nobody->pw_gid] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
               ::_exit(125);  // seen by the test as a wrong exit status
