@@ -20,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>

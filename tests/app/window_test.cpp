@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
@@ -13,10 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTextDocument>
-#include <QToolTip>
 #include <algorithm>
 #include <chrono>
 #include <set>
@@ -24,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "icon_file.h"
 #include "program.h"
 #include "short_text.h"
 #include "textform/trace.h"
@@ -559,6 +561,43 @@ class WindowTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), olmiron::answerr->text());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), olmiron::button);
+  }
+
+  // The accepting side of the limits that start-up's refusals (the child-process
+  // tests) stop just beyond.
+  void iconAtItsLimitsIsTaken() {
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir here(folder.path());
+    const QString built =
+        QDir(QStringLiteral(OLMIRON_ICON_DIR)).filePath(QStringLiteral("ailogo.ico"));
+    QFile original(built);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray icon = original.readAll();
+
+    // A symbolic link to a regular file is followed.
+    const QString link = here.filePath(QStringLiteral("link.ico"));
+    QVERIFY(QFile::link(built, link));
+    QCOMPARE(olmiron::read_icon_bytes(link.toStdString()), icon);
+
+    // A file of exactly the largest size is read whole.
+    const QString largest = here.filePath(QStringLiteral("largest.ico"));
+    QFile file(largest);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size());
+    QVERIFY(file.resize(static_cast<qint64>(olmiron::icon_most_bytes)));
+    file.close();
+    QCOMPARE(static_cast<std::size_t>(olmiron::read_icon_bytes(largest.toStdString()).size()),
+             olmiron::icon_most_bytes);
+
+    // A picture as wide and tall as accepted is decoded.
+    QImage square(olmiron::icon_most_side, olmiron::icon_most_side, QImage::Format_ARGB32);
+    square.fill(Qt::blue);
+    QByteArray png;
+    QBuffer out(&png);
+    QVERIFY(out.open(QIODevice::WriteOnly) && square.save(&out, "PNG"));
+    const QIcon decoded = olmiron::icon_from_bytes(png);
+    QVERIFY(decoded.availableSizes().contains(square.size()));
+    QVERIFY(olmiron::icon_from_bytes(icon).availableSizes().contains(QSize(64, 64)));
   }
 
   void screenReaderNamesEveryWidget() {
