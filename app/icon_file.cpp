@@ -122,6 +122,7 @@ QByteArray read_icon_bytes(const std::string& path) {
   // The size that fstat gave may be wrong (a file still growing, or one of /proc), so
   // the reading stops at the bound, not at that size.
   QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(status.st_size));
   std::array<char, std::size_t{64} << 10> block{};
   while (true) {
     const ssize_t got = ::read(file.fd(), block.data(), block.size());
