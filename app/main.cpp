@@ -23,9 +23,11 @@ int main(int /*argc*/, char* argv[]) {
   char* qt_argv[] = {argv[0], nullptr};
   olmiron::choose_window_system();
   QApplication application(qt_argc, qt_argv);
-  olmiron::release_qt_messages();
   const auto window_goes_first = qScopeGuard([] { olmiron::root.reset(); });
 
-  if (!olmiron::start_up(olmiron::pause_before_first_chain)) return EXIT_FAILURE;
+  // What Qt and the image libraries said meanwhile follows start-up's own report.
+  const bool started = olmiron::start_up(olmiron::pause_before_first_chain);
+  olmiron::release_qt_messages();
+  if (!started) return EXIT_FAILURE;
   return QApplication::exec();
 }

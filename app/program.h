@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "app/seed_text.h"
 #include "markov/chain.h"
 #include "markov/generate.h"
 #include "textform/trace.h"
@@ -29,8 +31,6 @@ inline const QString window_title = QStringLiteral("Ольмирон");
 inline constexpr char icon_file[] = "ailogo.ico";  // read from the working directory
 inline constexpr std::chrono::seconds pause_before_first_chain{3};
 inline constexpr std::size_t steps_per_generation = 8;
-inline constexpr std::string_view seed_text =
-    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
 
 // --- Program-wide state -------------------------------------------------------------
 
@@ -57,10 +57,13 @@ void write_banner();
 
 // Makes Qt's fatal messages end the program with one line on stderr and status 1
 // instead of an abort. Until release_qt_messages() Qt's other messages are held back,
-// so that a display that cannot be opened gives that one line and nothing else; call
-// it before constructing the QApplication.
+// and so is what libraries print on the C stream stderr themselves (libpng's errors),
+// so that a start-up that fails writes its own one line first; call it before
+// constructing the QApplication.
 void hold_qt_messages();
-// Passes the held messages on to Qt's own handler, and every later one as it comes.
+// Writes out what was held, after whatever report start-up made: the text libraries
+// printed, then Qt's messages through Qt's own handler, which takes every later one as
+// it comes. Does nothing when nothing is held.
 void release_qt_messages();
 
 // The top-left corner that centres the window on a screen of `screen` size: half the
@@ -72,9 +75,9 @@ void release_qt_messages();
 // screen. Throws std::runtime_error when there is no screen.
 void create_window();
 
-// Sets the window icon from icon_file in the working directory. Throws
-// std::runtime_error naming the file and the reason when it is missing, empty or not a
-// readable image.
+// Sets the window icon from icon_file in the working directory, read as icon_file.h
+// says. Throws std::runtime_error naming the file (the end of a long path) and the
+// reason it was refused.
 void set_icon();
 
 // Writes the loading notice, then waits `pause` with the trace flushed.
@@ -91,16 +94,23 @@ void create_widgets();
 
 // --- The two actions ----------------------------------------------------------------
 // Neither lets an exception out: a failure leaves the label and `chain` as they were
-// and writes one line to stderr, after the trace is flushed. Both flush the trace when
-// they end.
+// and writes one line to stderr, after the trace is flushed. It also shows in the
+// window, in a balloon at the pressed button with the same text, which a screen reader
+// is told of; the next action, or a few seconds, take it down. Both flush the trace
+// when they end.
 
 // Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.
 void action();
 // Change of chain: builds a new `chain` from the entry's whole text, untouched.
 void action2();
 
-// Writes "olmiron: <what>: <reason>" as one line on stderr, after flushing the trace.
-// Line breaks inside `reason` become spaces, so a report is always one line.
+// "<what>: <reason>" as a failure is reported: line breaks become spaces, and a text
+// longer than a report line can carry (most_report_bytes, with the prefix "olmiron: "
+// and the line feed) is cut at a character boundary and ends in "…".
+[[nodiscard]] std::string failure_text(std::string_view what, std::string_view reason);
+
+// Writes "olmiron: " and failure_text(what, reason) as one line on stderr, after
+// flushing the trace.
 void report_failure(std::string_view what, std::string_view reason) noexcept;
 // The same line without flushing the trace first: for threads other than the one the
 // trace belongs to.

@@ -3,12 +3,12 @@
 
 #include <string_view>
 
+#include "app/seed_text.h"
 #include "markov/build.h"
 
 namespace fixtures {
 
-inline constexpr std::string_view kSeedText =
-    "привет всем вы на канале бурмяка вильдоза и всем привет вы соверма сво сво вы привет";
+inline constexpr std::string_view kSeedText = olmiron::seed_text;
 
 // The chain of `text`, with the trace discarded.
 inline markov::Chain build(std::string_view text) {

@@ -2,18 +2,29 @@
 // that must stop with one line and status 1, and start-ups that must carry on to the
 // event loop whatever became of the standard output.
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -53,6 +64,66 @@ void put_icon(const Run& run, const QByteArray& bytes) {
   if (!icon.open(QIODevice::WriteOnly) || icon.write(bytes) != bytes.size()) {
     qFatal("cannot write the test icon");
   }
+}
+
+// How the test lays out ailogo.ico in the program's folder.
+enum class Icon {
+  absent,
+  bytes,        // a file of the given bytes
+  symlink,      // a symbolic link to the given target
+  folder,       // a folder of that name
+  fifo,         // a named pipe, which nobody writes: an open for reading would block
+  socket,       // a bound Unix socket
+  unreadable,   // a file of the given bytes that the program's user may not read
+  oversized,    // the given bytes, then zeros up to one byte more than an icon file may have
+  deep_absent,  // absent, in a folder whose path is far longer than a report line
+};
+
+// One byte more than the program reads from an icon file.
+constexpr qint64 more_than_an_icon_file = (qint64{8} << 20) + 1;
+
+std::uint32_t crc32(const QByteArray& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= static_cast<std::uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void put_big_endian(QByteArray& bytes, qsizetype at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A small PNG whose header is rewritten: its size claimed as `width` × `height` (with
+// a checksum to match), or its header's checksum broken.
+QByteArray png(std::optional<QSize> claimed, bool broken_checksum) {
+  QByteArray bytes;
+  QBuffer out(&bytes);
+  out.open(QIODevice::WriteOnly);
+  QImage picture(4, 4, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  if (!picture.save(&out, "PNG")) qFatal("cannot write a PNG");
+  // The signature (8 bytes), then the header chunk: length (4), "IHDR" (4), width and
+  // height among its 13 bytes of data, then the checksum of type and data.
+  constexpr qsizetype type_at = 12;
+  constexpr qsizetype checksum_at = type_at + 4 + 13;
+  if (claimed) {
+    put_big_endian(bytes, type_at + 4, static_cast<std::uint32_t>(claimed->width()));
+    put_big_endian(bytes, type_at + 8, static_cast<std::uint32_t>(claimed->height()));
+  }
+  std::uint32_t checksum = crc32(bytes.mid(type_at, 4 + 13));
+  if (broken_checksum) checksum ^= 1u;
+  put_big_endian(bytes, checksum_at, checksum);
+  return bytes;
+}
+
+// The account that a root test runs the no-permission case as, since root may read
+// any file. Empty when there is none.
+std::optional<passwd> unprivileged_account() {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return std::nullopt;
+  return *nobody;
 }
 
 // Whether the process sleeps in the event loop's poll. Before that it is busy, or in
@@ -121,43 +192,182 @@ class BinaryTest : public QObject {
   }
 
   void startUpStopsWithOneLine_data() {
-    QTest::addColumn<bool>("with_icon");
-    QTest::addColumn<QByteArray>("icon");
+    QTest::addColumn<Icon>("layout");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("runtime_folder");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("said_after");  // what Qt or libpng must say after our line
     const QByteArray icon = built_icon();
-    QTest::newRow("icon missing") << false << QByteArray() << "offscreen"
-                                  << "ailogo.ico: файл не найден";
-    QTest::newRow("icon empty") << true << QByteArray() << "offscreen"
-                                << "ailogo.ico: файл пуст";
-    QTest::newRow("icon not an image")
-        << true << QByteArray("this is a text file, not an icon\n").repeated(20) << "offscreen"
-        << "ailogo.ico: в файле нет изображения известного формата";
-    QTest::newRow("icon cut short") << true << icon.left(200) << "offscreen"
-                                    << "ailogo.ico: изображение в файле повреждено";
-    QTest::newRow("no display") << true << icon << "xcb"
-                                << "не удалось создать окно: could not connect to display";
+    const auto row = [](const char* name, Icon layout, const QByteArray& content,
+                        const char* reason, const char* said_after = "") {
+      QTest::newRow(name) << layout << content << QStringLiteral("offscreen") << true
+                          << QString::fromUtf8(reason) << QString::fromUtf8(said_after);
+    };
+    row("icon missing", Icon::absent, {}, "файл не найден");
+    row("a symlink to nothing", Icon::symlink, "nowhere.ico", "файл не найден");
+    row("a folder", Icon::folder, {}, "это папка, а не файл");
+    row("a FIFO, which nobody writes", Icon::fifo, {}, "это не обычный файл, а именованный канал");
+    row("a socket", Icon::socket, {}, "это не обычный файл, а сокет");
+    row("a symlink to /dev/zero", Icon::symlink, "/dev/zero", "это не обычный файл, а устройство");
+    row("a symlink to /dev/null", Icon::symlink, "/dev/null", "это не обычный файл, а устройство");
+    row("a symlink loop", Icon::symlink, "ailogo.ico",
+        "символические ссылки на файл замкнуты в петлю");
+    row("no permission to read", Icon::unreadable, icon, "нет прав на чтение файла");
+    row("empty", Icon::bytes, {}, "файл пуст");
+    row("not an image", Icon::bytes, QByteArray("this is a text file, not an icon\n").repeated(20),
+        "в файле нет изображения известного формата");
+    row("icon cut short", Icon::bytes, icon.left(200), "изображение в файле повреждено");
+    row("a PNG whose header checksum is broken", Icon::bytes, png(std::nullopt, true),
+        "изображение в файле повреждено", "libpng error: IHDR: CRC error");
+    row("a PNG that claims 9000 x 9000 pixels", Icon::bytes, png(QSize(9000, 9000), false),
+        "изображение слишком велико для значка: 9000 × 9000 точек, допустимо до 1024 × 1024");
+    row("a PNG that claims 1025 x 1 pixels", Icon::bytes, png(QSize(1025, 1), false),
+        "изображение слишком велико для значка: 1025 × 1 точек");
+    row("more bytes than an icon file has", Icon::oversized, icon,
+        "файл слишком велик для значка: больше 8 МиБ");
+    row("icon missing, in a folder with a path of 4000 bytes", Icon::deep_absent, {},
+        "файл не найден");
+    QTest::newRow("icon missing, while Qt warns of its runtime folder")
+        << Icon::absent << QByteArray() << "offscreen" << false << "файл не найден"
+        << "QStandardPaths: XDG_RUNTIME_DIR not set";
+    QTest::newRow("no display") << Icon::bytes << icon << "xcb" << true
+                                << "не удалось создать окно: could not connect to display"
+                                << "";
   }
   void startUpStopsWithOneLine() {
-    QFETCH(bool, with_icon);
-    QFETCH(QByteArray, icon);
+    QFETCH(Icon, layout);
+    QFETCH(QByteArray, content);
     QFETCH(QString, platform);
+    QFETCH(bool, runtime_folder);
     QFETCH(QString, reason);
+    QFETCH(QString, said_after);
     Run run;
     prepare(run, platform);
-    if (with_icon) put_icon(run, icon);
+    const QDir folder(run.folder.path());
+    const QString icon_path = folder.filePath(QStringLiteral("ailogo.ico"));
+    QString shown_path = icon_path;  // the path the report must quote whole
+    switch (layout) {
+      case Icon::absent:
+        break;
+      case Icon::bytes:
+        put_icon(run, content);
+        break;
+      case Icon::oversized: {
+        put_icon(run, content);
+        QFile icon(icon_path);
+        QVERIFY(icon.resize(more_than_an_icon_file));
+        break;
+      }
+      case Icon::symlink:
+        QCOMPARE(::symlink(content.constData(), QFile::encodeName(icon_path).constData()), 0);
+        break;
+      case Icon::folder:
+        QVERIFY(folder.mkdir(QStringLiteral("ailogo.ico")));
+        break;
+      case Icon::fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(icon_path).constData(), 0600), 0);
+        break;
+      case Icon::socket: {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(icon_path);
+        QVERIFY(static_cast<std::size_t>(name.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
+        const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::close(fd);  // the socket's name stays in the folder
+        QCOMPARE(bound, 0);
+        break;
+      }
+      case Icon::unreadable:
+        put_icon(run, content);
+        QVERIFY(QFile::setPermissions(icon_path, QFileDevice::Permissions()));
+        if (::geteuid() == 0) {
+          // Root reads any file whatever its mode: the program runs as nobody instead,
+          // which may enter the folder, and has a runtime folder of its own.
+          const std::optional<passwd> nobody = unprivileged_account();
+          if (!nobody) {
+            QSKIP(
+                "running as root, which may read any file, and there is no account "
+                "'nobody' to run the program as: the no-permission case cannot be shown");
+          }
+          QVERIFY(QFile::setPermissions(run.folder.path(),
+                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner | QFileDevice::ExeOther));
+          const QByteArray runtime = QFile::encodeName(run.runtime.path());
+          QCOMPARE(::chown(runtime.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+          // The build may lie where nobody cannot go (a checkout under /root): the program
+          // and the leak checker's suppressions are copied beside the icon.
+          const QString program_copy = folder.filePath(QStringLiteral("olmiron"));
+          QVERIFY(QFile::copy(QStringLiteral(OLMIRON_PATH), program_copy));
+          run.program.setProgram(program_copy);
+          QProcessEnvironment environment = run.program.processEnvironment();
+          QString lsan = environment.value(QStringLiteral("LSAN_OPTIONS"));
+          const QRegularExpressionMatch suppressions =
+              QRegularExpression(QStringLiteral("suppressions=([^:]+)")).match(lsan);
+          if (suppressions.hasMatch()) {
+            const QString copy = folder.filePath(QStringLiteral("lsan.supp"));
+            QVERIFY(QFile::copy(suppressions.captured(1), copy));
+            QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+            lsan.replace(suppressions.capturedStart(1), suppressions.capturedLength(1), copy);
+            environment.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
+            run.program.setProcessEnvironment(environment);
+          }
+          run.program.setChildProcessModifier([uid = nobody->pw_uid, gid = nobody->pw_gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+              ::_exit(125);  // seen by the test as a wrong exit status
+            }
+          });
+        }
+        break;
+      case Icon::deep_absent: {
+        // Deep enough that the path alone takes 4,000 bytes, in Cyrillic.
+        QString deep = run.folder.path();
+        while (QFile::encodeName(deep).size() < 4000)
+          deep += QStringLiteral("/очень-длинная-папка");
+        QVERIFY(QDir().mkpath(deep));
+        run.program.setWorkingDirectory(deep);
+        shown_path.clear();  // only its end can be quoted
+        break;
+      }
+    }
+    if (!runtime_folder) {
+      QProcessEnvironment environment = run.program.processEnvironment();
+      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+      run.program.setProcessEnvironment(environment);
+    }
     run.program.start();
-    QVERIFY(run.program.waitForFinished(10'000));
+    QVERIFY2(run.program.waitForFinished(10'000), "start-up must not hang");
     QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);  // no abort, no core
     QCOMPARE(run.program.exitCode(), 1);
     QCOMPARE(run.program.readAllStandardOutput(), banner);
-    const QString errors = QString::fromUtf8(run.program.readAllStandardError());
-    QCOMPARE(errors.count(u'\n'), 1);
-    QVERIFY2(errors.endsWith(u'\n') && errors.startsWith(u"olmiron: "), qPrintable(errors));
-    QVERIFY2(errors.contains(reason), qPrintable(errors));
-    if (platform == u"offscreen") {
-      QVERIFY2(errors.contains(QDir(run.folder.path()).filePath(QStringLiteral("ailogo.ico"))),
-               qPrintable(errors));
+    const QByteArray errors = run.program.readAllStandardError();
+    const QList<QByteArray> lines = errors.split('\n');
+    QVERIFY2(errors.endsWith('\n'), errors.constData());
+    // Ours comes first, and what Qt or libpng said while start-up ran only after it.
+    const QString ours = QString::fromUtf8(lines.first());
+    QVERIFY2(ours.startsWith(u"olmiron: ") && ours.contains(reason), errors.constData());
+    QVERIFY2(lines.first().size() < 300, errors.constData());
+    if (platform == u"offscreen" && !shown_path.isEmpty()) {
+      QVERIFY2(ours.contains(shown_path + QStringLiteral(": ")), errors.constData());
+    }
+    if (layout == Icon::deep_absent) {
+      // The path's end is kept, cut at a character boundary: the line reads back as
+      // the same UTF-8.
+      QVERIFY2(ours.contains(QStringLiteral("окна …")) &&
+                   ours.endsWith(QStringLiteral("-папка/ailogo.ico: файл не найден")),
+               errors.constData());
+      QCOMPARE(ours.toUtf8(), lines.first());
+    }
+    if (said_after.isEmpty()) {
+      QCOMPARE(errors.count('\n'), 1);
+    } else {
+      QVERIFY2(QString::fromUtf8(errors).section(u'\n', 1).contains(said_after),
+               errors.constData());
+      QCOMPARE(errors.count("olmiron:"), 1);
     }
   }
 

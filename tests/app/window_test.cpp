@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
@@ -13,15 +14,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextDocument>
 #include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "icon_file.h"
 #include "program.h"
+#include "short_text.h"
 #include "textform/trace.h"
 
 using namespace std::chrono_literals;
@@ -85,6 +91,44 @@ QStringList shown_words() {
 
 QString seed() {
   return QString::fromUtf8(olmiron::seed_text.data(), olmiron::seed_text.size());
+}
+
+// The five widgets top to bottom: the text each is made with, and the name a screen
+// reader gives it where that is not its text.
+struct ExpectedWidget {
+  QWidget* widget;
+  QString text;
+  QString spoken_name;
+};
+std::vector<ExpectedWidget> five_widgets() {
+  return {
+      {olmiron::answerr, QStringLiteral("Тут появится результат генерации"), QString()},
+      {olmiron::button, QStringLiteral("Сгенерировать"), QString()},
+      {olmiron::changer, QString(), QStringLiteral("Текст для новой цепи маркова")},
+      {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе"), QString()},
+      {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"), QString()},
+  };
+}
+
+// The failure balloon, when one is up: Qt's tooltip window, a label of its own.
+QLabel* shown_balloon() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->inherits("QTipLabel") && window->isVisible()) return qobject_cast<QLabel*>(window);
+  }
+  return nullptr;
+}
+
+// The lines a balloon shows: its text as it is, or rendered when it is markup.
+QStringList balloon_lines(const QLabel* balloon) {
+  if (!Qt::mightBeRichText(balloon->text())) return balloon->text().split(u'\n');
+  QTextDocument document;
+  document.setHtml(balloon->text());
+  return document.toPlainText().split(QChar::LineSeparator);
+}
+
+// What a balloon reads as, its lines joined as one.
+QString balloon_text(const QLabel* balloon) {
+  return balloon_lines(balloon).join(u' ');
 }
 
 // Whether any pixel of `columns` within the rows of `widget` is dark, that is, text.
@@ -156,17 +200,9 @@ class WindowTest : public QObject {
 
   void widgetsArePackedAtTheTopInOrderAtNaturalSize() {
     QApplication::processEvents();
-    const std::pair<QWidget*, QString> expected[] = {
-        {olmiron::answerr, QStringLiteral("Тут появится результат генерации")},
-        {olmiron::button, QStringLiteral("Сгенерировать")},
-        {olmiron::changer, QString()},
-        {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе")},
-        {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold")},
-    };
     int previous_bottom = -1;
-    for (const auto& [widget, text] : expected) {
-      const QString name = text.isEmpty() ? QStringLiteral("the entry") : text;
-      const QByteArray which = name.toUtf8();
+    for (const auto& [widget, text, spoken_name] : five_widgets()) {
+      const QByteArray which = (text.isEmpty() ? spoken_name : text).toUtf8();
       QCOMPARE(widget->parentWidget(), olmiron::root.get());
       QCOMPARE(widget->property("text").toString(), text);
       QVERIFY2(widget->size() == widget->sizeHint(), which);
@@ -271,6 +307,145 @@ class WindowTest : public QObject {
     press_generate();
     QCOMPARE(olmiron::answerr->text(),
              QStringLiteral("['a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a']"));
+  }
+
+  void failureShowsInABalloonAtTheButton_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("the empty word") << QString() << QStringLiteral("''");
+    QTest::newRow("markup, shown as typed")
+        << QStringLiteral("<b>x</b>") << QStringLiteral("'<b>x</b>'");
+    const QString long_word(70, u'д');
+    QTest::newRow("a word longer than a line") << long_word << u'\'' + long_word + u'\'';
+  }
+  void failureShowsInABalloonAtTheButton() {
+    QApplication::processEvents();
+    std::vector<QRect> places;
+    for (const ExpectedWidget& row : five_widgets()) places.push_back(row.widget->geometry());
+    const qsizetype children = olmiron::root->children().size();
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    const QString shown = olmiron::answerr->text();
+    QFETCH(QString, entry);
+    QFETCH(QString, word);
+    change_chain_to(entry);  // a chain of one word without followers: every press fails
+
+    QString reported;
+    {
+      const StderrToFile errors;
+      constexpr int presses = 20;
+      for (int press = 0; press < presses; ++press) press_generate();
+      reported = const_cast<StderrToFile&>(errors).text();
+    }
+    const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 20);
+    QVERIFY2(
+        lines.last().startsWith(u"olmiron: генерация не удалась: ") && lines.last().contains(word),
+        qPrintable(reported));
+
+    // The same text as the line, in a balloon at the button, read out as an alert.
+    QLabel* balloon = shown_balloon();
+    QVERIFY(balloon != nullptr);
+    const QString text = lines.last().mid(QStringLiteral("olmiron: ").size());
+    QCOMPARE(balloon_text(balloon), text.left(1).toUpper() + text.mid(1));
+    // What failed on a line of its own, then why, in lines of a readable length broken
+    // at spaces, a long word on a line of its own.
+    const QStringList shown_lines = balloon_lines(balloon);
+    QCOMPARE(shown_lines.first(), QStringLiteral("Генерация не удалась:"));
+    for (const QString& line : shown_lines) {
+      QVERIFY2(line.size() <= 48 || !line.contains(u' '), qPrintable(line));
+    }
+    QVERIFY(shown_lines.size() >= 3);
+    const QRect pressed(olmiron::button->mapToGlobal(QPoint(0, 0)), olmiron::button->size());
+    QVERIFY(balloon->geometry().intersects(pressed.adjusted(0, 0, 0, pressed.height())));
+    // A screen reader finds a tooltip with that text, and the button described by it.
+    QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(read_out != nullptr);
+    QCOMPARE(read_out->role(), QAccessible::ToolTip);
+    QCOMPARE(read_out->text(QAccessible::Name).split(u'\n').join(u' '), balloon_text(balloon));
+    QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->text(QAccessible::Description),
+             balloon_text(balloon));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // Nothing in the window moved or changed, and twenty failures left one balloon.
+    QCOMPARE(olmiron::answerr->text(), shown);
+    QCOMPARE(olmiron::root->children().size(), children);
+    std::vector<QRect> now;
+    for (const ExpectedWidget& row : five_widgets()) now.push_back(row.widget->geometry());
+    QVERIFY(now == places);
+    QVERIFY(QApplication::topLevelWidgets().size() <= windows + 1);
+
+    // The next action takes it down, a failure of its own included.
+    change_chain_to(QStringLiteral("a a"));
+    QVERIFY(shown_balloon() == nullptr);
+    QCOMPARE(olmiron::button->accessibleDescription(), QString());
+  }
+
+  void failureBalloonGoesByItself() {
+    if (QGuiApplication::platformName() != u"xcb") {
+      QSKIP(
+          "run through ctest's app.balloon on an X server: the offscreen platform "
+          "activates every window it shows, which takes a tooltip down at once");
+    }
+    change_chain_to(QString());
+    {
+      const StderrToFile errors;
+      press_generate();
+    }
+    QTest::qWait(500);
+    QVERIFY2(shown_balloon() != nullptr, "the balloon stays up to be read");
+    QTRY_VERIFY_WITH_TIMEOUT(shown_balloon() == nullptr, 30'000);
+  }
+
+  void reportIsOneShortLine() {
+    // A megabyte of reason, Cyrillic with line breaks, such as a word quoted whole.
+    QString reason;
+    while (reason.size() < 500'000) reason += QStringLiteral("тупик\nж");
+    QString reported;
+    {
+      StderrToFile errors;
+      olmiron::report_failure("генерация не удалась", reason.toStdString());
+      reported = errors.text();
+    }
+    const QByteArray line = reported.toUtf8();
+    QVERIFY2(line.size() <= 300, line.left(400).constData());
+    QCOMPARE(line.count('\n'), 1);
+    QVERIFY(reported.startsWith(u"olmiron: генерация не удалась: тупик ж"));
+    QVERIFY(reported.endsWith(u"…\n"));
+    QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // no character split
+  }
+
+  void shortenedTextIsCutAtACharacter_data() {
+    QTest::addColumn<bool>("keep_end");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QByteArray>("expected");
+    const auto row = [](const char* name, bool keep_end, const char* text, int most,
+                        const char* expected) {
+      QTest::newRow(name) << keep_end << QByteArray(text) << most << QByteArray(expected);
+    };
+    row("fits exactly", false, "abcdef", 6, "abcdef");
+    row("one byte over", false, "abcdefg", 6, "abc…");
+    row("Cyrillic: back to a whole letter", false, "жжжж", 6, "ж…");
+    row("four-byte character kept whole", false, "\U0001F600\U0001F600", 7, "\U0001F600…");
+    row("four-byte character left out whole", false, "\U0001F600\U0001F600", 6, "…");
+    row("not UTF-8: cut as bytes", false, "\x80\x80\x80\x80\x80\x80\x80\x80", 7, "\x80…");
+    row("no room but for the ellipsis", false, "abcdef", 2, "…");
+    row("a path keeps its end", true, "/home/u/ailogo.ico", 13, "…ailogo.ico");
+    row("a Cyrillic path, forward to a whole letter", true, "/папка/ailogo.ico", 15,
+        "…/ailogo.ico");
+    row("a path that fits", true, "/a/ailogo.ico", 13, "/a/ailogo.ico");
+  }
+  void shortenedTextIsCutAtACharacter() {
+    QFETCH(bool, keep_end);
+    QFETCH(QByteArray, text);
+    QFETCH(int, most);
+    QFETCH(QByteArray, expected);
+    const std::string_view input(text.constData(), static_cast<std::size_t>(text.size()));
+    const auto bound = static_cast<std::size_t>(most);
+    const std::string got = keep_end ? olmiron::shortened_keeping_end(input, bound)
+                                     : olmiron::shortened_keeping_start(input, bound);
+    QCOMPARE(QByteArray::fromStdString(got), expected);
+    QVERIFY(got.size() <= bound || bound < 3);
   }
 
   void actionsWorkWhenStdoutIsGone_data() {
@@ -388,19 +563,51 @@ class WindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), olmiron::button);
   }
 
+  // The accepting side of the limits that start-up's refusals (the child-process
+  // tests) stop just beyond.
+  void iconAtItsLimitsIsTaken() {
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir here(folder.path());
+    const QString built =
+        QDir(QStringLiteral(OLMIRON_ICON_DIR)).filePath(QStringLiteral("ailogo.ico"));
+    QFile original(built);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray icon = original.readAll();
+
+    // A symbolic link to a regular file is followed.
+    const QString link = here.filePath(QStringLiteral("link.ico"));
+    QVERIFY(QFile::link(built, link));
+    QCOMPARE(olmiron::read_icon_bytes(link.toStdString()), icon);
+
+    // A file of exactly the largest size is read whole.
+    const QString largest = here.filePath(QStringLiteral("largest.ico"));
+    QFile file(largest);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size());
+    QVERIFY(file.resize(static_cast<qint64>(olmiron::icon_most_bytes)));
+    file.close();
+    QCOMPARE(static_cast<std::size_t>(olmiron::read_icon_bytes(largest.toStdString()).size()),
+             olmiron::icon_most_bytes);
+
+    // A picture as wide and tall as accepted is decoded.
+    QImage square(olmiron::icon_most_side, olmiron::icon_most_side, QImage::Format_ARGB32);
+    square.fill(Qt::blue);
+    QByteArray png;
+    QBuffer out(&png);
+    QVERIFY(out.open(QIODevice::WriteOnly) && square.save(&out, "PNG"));
+    const QIcon decoded = olmiron::icon_from_bytes(png);
+    QVERIFY(decoded.availableSizes().contains(square.size()));
+    QVERIFY(olmiron::icon_from_bytes(icon).availableSizes().contains(QSize(64, 64)));
+  }
+
   void screenReaderNamesEveryWidget() {
     press_generate();
-    const QString result = olmiron::answerr->text();
-    const std::pair<QWidget*, QString> expected[] = {
-        {olmiron::answerr, result},  // the result itself, read out
-        {olmiron::button, QStringLiteral("Сгенерировать")},
-        {olmiron::changer, QStringLiteral("Текст для новой цепи маркова")},
-        {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе")},
-        {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold")},
-    };
-    for (const auto& [widget, name] : expected) {
+    for (const auto& [widget, text, spoken_name] : five_widgets()) {
       QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
       QVERIFY(accessible != nullptr);
+      // A widget without a name of its own is read out by its text as it is now: the
+      // result label by the result itself.
+      const QString name = spoken_name.isNull() ? widget->property("text").toString() : spoken_name;
       QCOMPARE(accessible->text(QAccessible::Name), name);
     }
   }

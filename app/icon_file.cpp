@@ -1,0 +1,169 @@
+#include "icon_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QSize>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace olmiron {
+
+namespace {
+
+// Room for the decoded pixels of the largest accepted picture, with some to spare:
+// Qt refuses to decode a picture that would need more, whatever its header claims.
+constexpr int decode_most_megabytes = 16;
+// An .ico file may hold the picture at several sizes; more than this is not an icon.
+constexpr int most_pictures = 32;
+
+[[nodiscard]] IconRefused refusal_for_error(int error) {
+  switch (error) {
+    case ENOENT:
+      return IconRefused("файл не найден");
+    case ELOOP:
+      return IconRefused("символические ссылки на файл замкнуты в петлю");
+    case EACCES:
+    case EPERM:
+      return IconRefused("нет прав на чтение файла");
+    default:
+      return IconRefused(std::string("файл не читается: ") + std::strerror(error));
+  }
+}
+
+// Throws unless `status` is that of a regular file, naming what it is instead.
+void require_regular_file(const struct stat& status) {
+  const mode_t type = status.st_mode & S_IFMT;
+  switch (type) {
+    case S_IFREG:
+      return;
+    case S_IFDIR:
+      throw IconRefused("это папка, а не файл");
+    case S_IFIFO:
+      throw IconRefused("это не обычный файл, а именованный канал");
+    case S_IFCHR:
+    case S_IFBLK:
+      throw IconRefused("это не обычный файл, а устройство");
+    case S_IFSOCK:
+      throw IconRefused("это не обычный файл, а сокет");
+    default:
+      throw IconRefused("это не обычный файл");
+  }
+}
+
+[[nodiscard]] IconRefused too_many_bytes() {
+  return IconRefused("файл слишком велик для значка: больше " +
+                     std::to_string(icon_most_bytes >> 20) + " МиБ");
+}
+
+// Closes a descriptor when the scope ends.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { ::close(fd_); }
+  [[nodiscard]] int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Sets Qt's program-wide limit on decoded pictures for as long as it lives.
+class DecodeLimit {
+ public:
+  explicit DecodeLimit(int megabytes) : previous_(QImageReader::allocationLimit()) {
+    QImageReader::setAllocationLimit(megabytes);
+  }
+  DecodeLimit(const DecodeLimit&) = delete;
+  DecodeLimit& operator=(const DecodeLimit&) = delete;
+  ~DecodeLimit() { QImageReader::setAllocationLimit(previous_); }
+
+ private:
+  int previous_;
+};
+
+[[nodiscard]] bool too_large(QSize picture) {
+  return picture.width() > icon_most_side || picture.height() > icon_most_side;
+}
+
+[[nodiscard]] IconRefused unreadable_picture(const QImageReader& reader) {
+  switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+      return IconRefused("в файле нет изображения известного формата");
+    case QImageReader::InvalidDataError:
+      return IconRefused("изображение в файле повреждено");
+    default:
+      return IconRefused("изображение не читается: " + reader.errorString().toStdString());
+  }
+}
+
+}  // namespace
+
+QByteArray read_icon_bytes(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) throw refusal_for_error(errno);
+  require_regular_file(status);
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw refusal_for_error(errno);
+  const OpenFile file(fd);
+  // What was checked by name may have been replaced before the open.
+  if (::fstat(file.fd(), &status) != 0) throw refusal_for_error(errno);
+  require_regular_file(status);
+  if (static_cast<std::size_t>(status.st_size) > icon_most_bytes) throw too_many_bytes();
+
+  // The size that fstat gave may be wrong (a file still growing, or one of /proc), so
+  // the reading stops at the bound, not at that size.
+  QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(status.st_size));
+  std::array<char, std::size_t{64} << 10> block{};
+  while (true) {
+    const ssize_t got = ::read(file.fd(), block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw refusal_for_error(errno);
+    if (got == 0) break;
+    if (static_cast<std::size_t>(bytes.size()) + static_cast<std::size_t>(got) > icon_most_bytes) {
+      throw too_many_bytes();
+    }
+    bytes.append(block.data(), got);
+  }
+  if (bytes.isEmpty()) throw IconRefused("файл пуст");
+  return bytes;
+}
+
+QIcon icon_from_bytes(const QByteArray& bytes) {
+  const DecodeLimit limit(decode_most_megabytes);
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);  // the format is told by the content alone
+  QIcon icon;
+  for (int read = 0; read < most_pictures; ++read) {
+    // The size comes from the header, before any pixel is decoded.
+    const QSize picture = reader.size();
+    if (too_large(picture)) {
+      if (read > 0) break;  // the later sizes are a bonus; the first one is required
+      throw IconRefused(
+          "изображение слишком велико для значка: " + std::to_string(picture.width()) + " × " +
+          std::to_string(picture.height()) + " точек, допустимо до " +
+          std::to_string(icon_most_side) + " × " + std::to_string(icon_most_side));
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+      if (read > 0) break;
+      throw unreadable_picture(reader);
+    }
+    icon.addPixmap(QPixmap::fromImage(image));
+    if (!reader.jumpToNextImage()) break;
+  }
+  return icon;
+}
+
+}  // namespace olmiron
