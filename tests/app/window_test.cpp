@@ -316,7 +316,9 @@ class WindowTest : public QObject {
     QTest::newRow("markup, shown as typed")
         << QStringLiteral("<b>x</b>") << QStringLiteral("'<b>x</b>'");
     const QString long_word(70, u'д');
-    QTest::newRow("a word longer than a line") << long_word << u'\'' + long_word + u'\'';
+    // Messages cut a long word after 60 characters of its quoted form and give its length.
+    QTest::newRow("a word longer than a line")
+        << long_word << u'\'' + long_word.left(59) + QStringLiteral("…' (70 символов)");
   }
   void failureShowsInABalloonAtTheButton() {
     QApplication::processEvents();
