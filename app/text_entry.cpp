@@ -52,7 +52,7 @@ QString TextEntry::text() const {
 }
 
 void TextEntry::setText(const QString& text) {
-  show(text, text.size(), text.size());
+  placeExcerpt(text, text.size(), text.size());
 }
 
 void TextEntry::paste() {
@@ -72,7 +72,7 @@ void TextEntry::selectAll() {
     return;
   }
   const QString whole = text();
-  show(whole, whole.size(), 0);
+  placeExcerpt(whole, whole.size(), 0);
 }
 
 QString TextEntry::selectedText() const {
@@ -103,7 +103,7 @@ std::pair<qsizetype, qsizetype> TextEntry::selectionInText() const {
   return {before_.size() + local_anchor, cursor};
 }
 
-void TextEntry::show(const QString& whole, qsizetype cursor, qsizetype anchor) {
+void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
   qsizetype start = 0;
   qsizetype end = whole.size();
   if (whole.size() > 2 * excerpt_) {
@@ -133,7 +133,7 @@ void TextEntry::replaceSelection(const QString& with) {
   const qsizetype from = std::min(anchor, cursor);
   QString whole = text();
   whole.replace(from, std::abs(cursor - anchor), with);
-  show(whole, from + with.size(), from + with.size());
+  placeExcerpt(whole, from + with.size(), from + with.size());
 }
 
 void TextEntry::copySelection() const {
@@ -158,7 +158,7 @@ void TextEntry::settle() {
   const bool fits_whole = excerpted() && before_.size() + shown + after_.size() <= 2 * excerpt_;
   if (shown > 2 * excerpt_ || near_edge || fits_whole) {
     const auto [anchor, whole_cursor] = selectionInText();
-    show(text(), whole_cursor, anchor);
+    placeExcerpt(text(), whole_cursor, anchor);
   }
 }
 
@@ -197,16 +197,16 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
     selectAll();
   } else if (matches_any(event, {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock,
                                  QKeySequence::MoveToStartOfDocument})) {
-    show(text(), 0, 0);
+    placeExcerpt(text(), 0, 0);
   } else if (matches_any(event, {QKeySequence::MoveToEndOfLine, QKeySequence::MoveToEndOfBlock,
                                  QKeySequence::MoveToEndOfDocument})) {
-    show(text(), whole_end(), whole_end());
+    placeExcerpt(text(), whole_end(), whole_end());
   } else if (matches_any(event, {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock,
                                  QKeySequence::SelectStartOfDocument})) {
-    show(text(), 0, selectionInText().first);
+    placeExcerpt(text(), 0, selectionInText().first);
   } else if (matches_any(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock,
                                  QKeySequence::SelectEndOfDocument})) {
-    show(text(), whole_end(), selectionInText().first);
+    placeExcerpt(text(), whole_end(), selectionInText().first);
   } else if (!outer_anchor_) {
     QLineEdit::keyPressEvent(event);
   } else if (event->matches(QKeySequence::Copy)) {
@@ -224,7 +224,7 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
     const auto [anchor, cursor] = selectionInText();
     const qsizetype to = event->matches(QKeySequence::MoveToPreviousChar) ? std::min(anchor, cursor)
                                                                           : std::max(anchor, cursor);
-    show(text(), to, to);
+    placeExcerpt(text(), to, to);
   } else if (types_text(event) && !isReadOnly()) {
     replaceSelection(QString());
     QLineEdit::keyPressEvent(event);

@@ -77,7 +77,7 @@ class TextEntry : public QLineEdit {
   // The selection's anchor and the cursor, in the whole text; equal when none.
   [[nodiscard]] std::pair<qsizetype, qsizetype> selectionInText() const;
   // Gives QLineEdit the excerpt of `whole` around `cursor`, with `anchor` kept.
-  void show(const QString& whole, qsizetype cursor, qsizetype anchor);
+  void placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor);
   void replaceSelection(const QString& with);
   void copySelection() const;
   // After QLineEdit has handled an event: drops an outer anchor that no longer
