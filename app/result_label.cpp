@@ -281,7 +281,8 @@ void ResultLabel::paintEvent(QPaintEvent* event) {
   const qreal pixel = std::floor(first_x);
   painter.translate(pixel, 0);
   const QFontMetricsF metrics(font());
-  const qreal baseline = contents.top() + (contents.height() - metrics.height()) / 2 + metrics.ascent();
+  const qreal baseline =
+      contents.top() + (contents.height() - metrics.height()) / 2 + metrics.ascent();
   QPalette::ColorRole text_role = foregroundRole();
   if (all_selected_) {
     painter.fillRect(QRectF(first_x - pixel, contents.top(), end_x - first_x, contents.height()),

@@ -107,8 +107,8 @@ void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype a
   qsizetype start = 0;
   qsizetype end = whole.size();
   if (whole.size() > 2 * excerpt_) {
-    start = whole_code_points(whole, std::clamp(cursor - excerpt_ / 2, qsizetype{0},
-                                                whole.size() - excerpt_));
+    start = whole_code_points(
+        whole, std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_));
     end = whole_code_points(whole, std::min(whole.size(), start + excerpt_));
   }
   before_ = whole.left(start);
@@ -153,8 +153,8 @@ void TextEntry::settle() {
   }
   const qsizetype cursor = cursorPosition();
   const qsizetype margin = excerpt_ / 4;
-  const bool near_edge = (!before_.isEmpty() && cursor < margin) ||
-                         (!after_.isEmpty() && shown - cursor < margin);
+  const bool near_edge =
+      (!before_.isEmpty() && cursor < margin) || (!after_.isEmpty() && shown - cursor < margin);
   const bool fits_whole = excerpted() && before_.size() + shown + after_.size() <= 2 * excerpt_;
   if (shown > 2 * excerpt_ || near_edge || fits_whole) {
     const auto [anchor, whole_cursor] = selectionInText();
@@ -192,7 +192,9 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  const auto whole_end = [this] { return before_.size() + QLineEdit::text().size() + after_.size(); };
+  const auto whole_end = [this] {
+    return before_.size() + QLineEdit::text().size() + after_.size();
+  };
   if (event->matches(QKeySequence::SelectAll)) {
     selectAll();
   } else if (matches_any(event, {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock,
@@ -207,9 +209,13 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
   } else if (matches_any(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock,
                                  QKeySequence::SelectEndOfDocument})) {
     placeExcerpt(text(), whole_end(), selectionInText().first);
-  } else if (!outer_anchor_) {
+  } else if (!outer_anchor_ || !keyOverOuterSelection(event)) {
     QLineEdit::keyPressEvent(event);
-  } else if (event->matches(QKeySequence::Copy)) {
+  }
+}
+
+bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
     copySelection();
   } else if (event->matches(QKeySequence::Cut)) {
     if (!isReadOnly()) {
@@ -222,15 +228,16 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
              event->matches(QKeySequence::MoveToNextChar)) {
     // As QLineEdit does: the selection collapses to the end the arrow points to.
     const auto [anchor, cursor] = selectionInText();
-    const qsizetype to = event->matches(QKeySequence::MoveToPreviousChar) ? std::min(anchor, cursor)
-                                                                          : std::max(anchor, cursor);
+    const qsizetype to = event->matches(QKeySequence::MoveToPreviousChar)
+                             ? std::min(anchor, cursor)
+                             : std::max(anchor, cursor);
     placeExcerpt(text(), to, to);
-  } else if (types_text(event) && !isReadOnly()) {
-    replaceSelection(QString());
-    QLineEdit::keyPressEvent(event);
   } else {
-    QLineEdit::keyPressEvent(event);
+    // Typing replaces the whole selection: it goes first, then QLineEdit types.
+    if (types_text(event) && !isReadOnly()) replaceSelection(QString());
+    return false;
   }
+  return true;
 }
 
 void TextEntry::inputMethodEvent(QInputMethodEvent* event) {

@@ -79,6 +79,9 @@ class TextEntry : public QLineEdit {
   // Gives QLineEdit the excerpt of `whole` around `cursor`, with `anchor` kept.
   void placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor);
   void replaceSelection(const QString& with);
+  // A key while a selection reaches past the excerpt: true when handled here, false
+  // when QLineEdit is to handle it still.
+  bool keyOverOuterSelection(QKeyEvent* event);
   void copySelection() const;
   // After QLineEdit has handled an event: drops an outer anchor that no longer
   // applies, and moves the excerpt when it has grown or the cursor nears its edge.

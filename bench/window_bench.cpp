@@ -5,6 +5,7 @@
 // time a click and a key take to be answered, and a paste's. A plain QLineEdit with the
 // same text is measured beside it, for the difference.
 //   QT_QPA_PLATFORM=offscreen build/default/bench/window_bench
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -86,7 +86,9 @@ BENCHMARK(BM_ResultLabelFirstPaint)
 double cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  const auto seconds = [](timeval t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -126,11 +128,13 @@ void measure_entry(const char* name, QWidget& window, QLineEdit& entry, QPushBut
   const double key = milliseconds_of([&] { QTest::keyClick(&entry, Qt::Key_B); });
   set_text(QString());
   QGuiApplication::clipboard()->setText(text);
-  const double paste = milliseconds_of([&] { QTest::keyClick(&entry, Qt::Key_V, Qt::ControlModifier); });
-  std::printf("%-10s %5.1f MB  idle CPU %5.1f%% of a core over 10 s   click on a button %7.1f ms"
-              "   click in the entry %7.1f ms   key %7.1f ms   paste %7.1f ms\n",
-              name, static_cast<double>(characters) / 1e6, idle * 100, click_button, click_entry,
-              key, paste);
+  const double paste =
+      milliseconds_of([&] { QTest::keyClick(&entry, Qt::Key_V, Qt::ControlModifier); });
+  std::printf(
+      "%-10s %5.1f MB  idle CPU %5.1f%% of a core over 10 s   click on a button %7.1f ms"
+      "   click in the entry %7.1f ms   key %7.1f ms   paste %7.1f ms\n",
+      name, static_cast<double>(characters) / 1e6, idle * 100, click_button, click_entry, key,
+      paste);
   std::fflush(stdout);
   window.activateWindow();
 }
@@ -162,16 +166,18 @@ int main(int argc, char** argv) {
   const double action_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
   timer.restart();
   if (!paint_after_layout(painted)) return 1;
-  std::printf("Generate with 9 words of 10^6 characters: the action %.1f ms, then its first "
-              "paint %.1f ms\n",
-              action_ms, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  std::printf(
+      "Generate with 9 words of 10^6 characters: the action %.1f ms, then its first "
+      "paint %.1f ms\n",
+      action_ms, static_cast<double>(timer.nsecsElapsed()) / 1e6);
 
   // The program's entry, with the seed chain again so that a click on Generate costs
   // what it usually does, then a plain QLineEdit in a window of the same size.
   olmiron::chain = markov::gen(olmiron::seed_text, no_trace);
   for (const qsizetype characters : {1'000'000, 10'000'000}) {
-    measure_entry("entry", *olmiron::root, *olmiron::changer, *olmiron::button,
-                  [](const QString& text) { olmiron::changer->setText(text); }, characters);
+    measure_entry(
+        "entry", *olmiron::root, *olmiron::changer, *olmiron::button,
+        [](const QString& text) { olmiron::changer->setText(text); }, characters);
   }
   QWidget plain_window;
   plain_window.setFixedSize(olmiron::window_width, olmiron::window_height);
@@ -184,8 +190,9 @@ int main(int argc, char** argv) {
   olmiron::root->hide();
   plain_window.show();
   for (const qsizetype characters : {1'000'000, 10'000'000}) {
-    measure_entry("QLineEdit", plain_window, *plain, *plain_button,
-                  [plain](const QString& text) { plain->setText(text); }, characters);
+    measure_entry(
+        "QLineEdit", plain_window, *plain, *plain_button,
+        [plain](const QString& text) { plain->setText(text); }, characters);
   }
   olmiron::root.reset();
   return 0;

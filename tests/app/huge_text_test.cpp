@@ -72,6 +72,17 @@ QString numbered_text(qsizetype size) {
   return text;
 }
 
+// The topmost row of ink in a widget painted alone, its frame left out.
+int top_ink_row_of(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  for (int y = 4; y < image.height() - 4; ++y) {
+    for (int x = 4; x < image.width() - 4; ++x) {
+      if (qGray(image.pixel(x, y)) < 110) return y;
+    }
+  }
+  return -1;
+}
+
 struct Key {
   Qt::Key key;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
@@ -147,7 +158,7 @@ class HugeTextTest : public QObject {
     QCOMPARE(top_ink_row(window, 300, 400), letters_top);
 
     // Blank but for its two far ends: nothing at all shows.
-    olmiron::answerr->setText(u'W' + QString(2 * side, u' ') + u'W');
+    olmiron::answerr->setText(u'W' + QString(2 * static_cast<qsizetype>(side), u' ') + u'W');
     window = grab_window();
     QCOMPARE(top_ink_row(window, 0, 400), -1);
   }
@@ -168,7 +179,8 @@ class HugeTextTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     // From the context menu, after a click has dropped the selection.
-    QTest::mouseClick(olmiron::answerr, Qt::LeftButton, {}, QPoint(olmiron::answerr->width() / 2, 2));
+    QTest::mouseClick(olmiron::answerr, Qt::LeftButton, {},
+                      QPoint(olmiron::answerr->width() / 2, 2));
     QVERIFY(!olmiron::answerr->hasSelectedText());
     QGuiApplication::clipboard()->clear();
     std::unique_ptr<QMenu> menu = olmiron::answerr->createContextMenu();
@@ -199,8 +211,8 @@ class HugeTextTest : public QObject {
         << "abcdefghij" << 4 << 100 << "<p style=\"white-space:pre\">abcd<br>efgh<br>ij</p>";
     QTest::newRow("shortened") << "abcdefghijklmnop" << 10 << 6
                                << "<p style=\"white-space:pre\">abcdef…</p>";
-    QTest::newRow("markup escaped") << "<b>&\"" << 10 << 100
-                                    << "<p style=\"white-space:pre\">&lt;b&gt;&amp;&quot;</p>";
+    QTest::newRow("markup escaped")
+        << "<b>&\"" << 10 << 100 << "<p style=\"white-space:pre\">&lt;b&gt;&amp;&quot;</p>";
     QTest::newRow("control characters as spaces")
         << "a\tb\nc" << 10 << 100 << "<p style=\"white-space:pre\">a b c</p>";
     QTest::newRow("a surrogate pair stays whole")
@@ -301,18 +313,22 @@ class HugeTextTest : public QObject {
          [](const QString& t) { return u'z' + t; },
          {}},
         {"Shift+Home from the middle, then cut",
-         {{Qt::Key_Left, Qt::NoModifier, 400}, {Qt::Key_Home, Qt::ShiftModifier},
+         {{Qt::Key_Left, Qt::NoModifier, 400},
+          {Qt::Key_Home, Qt::ShiftModifier},
           {Qt::Key_X, Qt::ControlModifier}},
          [](const QString& t) { return t.mid(600); },
          original.left(600)},
         {"a keyboard selection carried across the edges, then deleted",
-         {{Qt::Key_Home}, {Qt::Key_Right, Qt::NoModifier, 100},
-          {Qt::Key_Right, Qt::ShiftModifier, 300}, {Qt::Key_C, Qt::ControlModifier},
+         {{Qt::Key_Home},
+          {Qt::Key_Right, Qt::NoModifier, 100},
+          {Qt::Key_Right, Qt::ShiftModifier, 300},
+          {Qt::Key_C, Qt::ControlModifier},
           {Qt::Key_Backspace}},
          [](const QString& t) { return t.left(100) + t.mid(400); },
          original.mid(100, 300)},
         {"a selection made back past the start edge, then pasted over",
-         {{Qt::Key_Left, Qt::NoModifier, 100}, {Qt::Key_Left, Qt::ShiftModifier, 300},
+         {{Qt::Key_Left, Qt::NoModifier, 100},
+          {Qt::Key_Left, Qt::ShiftModifier, 300},
           {Qt::Key_V, Qt::ControlModifier}},
          [](const QString& t) { return t.left(600) + QStringLiteral("PASTED") + t.mid(900); },
          {}},
@@ -357,17 +373,6 @@ class HugeTextTest : public QObject {
     menu = entry.createContextMenu();
     action(QStringLiteral("Вставить"))->trigger();
     QCOMPARE(entry.text(), original);
-  }
-
- private:
-  static int top_ink_row_of(QWidget& widget) {
-    const QImage image = widget.grab().toImage();
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 4; x < image.width() - 4; ++x) {
-        if (qGray(image.pixel(x, y)) < 110) return y;
-      }
-    }
-    return -1;
   }
 };
 
