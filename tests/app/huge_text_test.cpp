@@ -353,6 +353,19 @@ class HugeTextTest : public QObject {
     }
   }
 
+  // Tab into the entry selects its text, as QLineEdit does: all of it, not the excerpt.
+  void tabIntoTheEntrySelectsAllOfIt() {
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+    const QString text = numbered_text(3 * TextEntry::default_excerpt_characters);
+    olmiron::changer->setText(text);
+    olmiron::button->setFocus();
+    QTest::keyClick(olmiron::button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), olmiron::changer);
+    QCOMPARE(olmiron::changer->selectedText(), text);
+    QTest::keyClick(olmiron::changer, Qt::Key_Delete);
+    QCOMPARE(olmiron::changer->text(), QString());
+  }
+
   void contextMenuActsOnTheWholeText() {
     const QString original = numbered_text(1'000);
     TextEntry entry(olmiron::root.get(), 40);
