@@ -37,9 +37,9 @@ textform::TraceWriter* trace = nullptr;
 markov::Chain chain;
 markov::UniformDraw draw;
 std::unique_ptr<QWidget> root;
-QLabel* answerr = nullptr;
+ResultLabel* answerr = nullptr;
 QPushButton* button = nullptr;
-QLineEdit* changer = nullptr;
+TextEntry* changer = nullptr;
 QPushButton* change = nullptr;
 QLabel* message = nullptr;
 
@@ -289,19 +289,14 @@ void write_loading_notice_and_pause(std::chrono::seconds pause) {
 }
 
 void create_widgets() {
-  answerr = new QLabel(QStringLiteral("Тут появится результат генерации"), root.get());
-  // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
-  answerr->setTextFormat(Qt::PlainText);
-  // The result can be selected and copied, with the mouse or from the keyboard; Qt
-  // leaves a selectable label out of the Tab order unless it is asked to take it.
-  answerr->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  answerr->setFocusPolicy(Qt::StrongFocus);
+  // Plain text, selectable with the mouse and from the keyboard, and cheap to show
+  // however long a result is.
+  answerr = new ResultLabel(QStringLiteral("Тут появится результат генерации"), root.get());
 
   button = new QPushButton(QStringLiteral("Сгенерировать"), root.get());
 
-  changer = new QLineEdit(root.get());
-  // Qt's default of 32767 characters would silently cut a long pasted text.
-  changer->setMaxLength(std::numeric_limits<int>::max());
+  // Takes any length of text, and stays responsive with megabytes in it.
+  changer = new TextEntry(root.get());
   // The entry has no text of its own for a screen reader to announce.
   changer->setAccessibleName(QStringLiteral("Текст для новой цепи маркова"));
 

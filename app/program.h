@@ -16,6 +16,8 @@
 #include "app/seed_text.h"
 #include "markov/chain.h"
 #include "markov/generate.h"
+#include "result_label.h"
+#include "text_entry.h"
 #include "textform/trace.h"
 
 class QLabel;
@@ -44,9 +46,9 @@ extern markov::UniformDraw draw;
 // The main window. It must be gone before the QApplication is, so main resets it.
 extern std::unique_ptr<QWidget> root;
 // The five widgets, top to bottom; each is owned by `root`.
-extern QLabel* answerr;
+extern ResultLabel* answerr;
 extern QPushButton* button;
-extern QLineEdit* changer;
+extern TextEntry* changer;
 extern QPushButton* change;
 extern QLabel* message;
 

@@ -1,0 +1,199 @@
+// The window with huge texts, offscreen: how long the result label takes from a new
+// text to its first paint as results grow from 10^3 to 10^7 characters (Google
+// Benchmark, with its complexity fit), then a harness that prints what the entry costs
+// with 1 MB and 10 MB in it: the CPU the idle event loop takes over ten seconds, the
+// time a click and a key take to be answered, and a paste's. A plain QLineEdit with the
+// same text is measured beside it, for the difference.
+//   QT_QPA_PLATFORM=offscreen build/default/bench/window_bench
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "markov/build.h"
+#include "program.h"
+#include "textform/trace.h"
+
+namespace {
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  [[nodiscard]] int count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int count_ = 0;
+};
+
+// The label's way from a new text to its pixels: the posted layout request (its size
+// hint), then the paint itself, synchronously, so that the figure does not wait on
+// the platform's update timer. Gives false when nothing was painted.
+bool paint_after_layout(const PaintCounter& counter) {
+  const int before = counter.count();
+  QApplication::processEvents();
+  olmiron::root->repaint();
+  return counter.count() > before;
+}
+
+// A result of nine equal words, about `characters` long in all.
+QString result_of(std::int64_t characters, char16_t letter) {
+  const QString word(std::max<std::int64_t>(characters / 9 - 4, 1), letter);
+  QString result = QStringLiteral("['") + word;
+  for (int i = 1; i < 9; ++i) result += QStringLiteral("', '") + word;
+  return result + QStringLiteral("']");
+}
+
+void BM_ResultLabelFirstPaint(benchmark::State& state) {
+  const QString texts[] = {result_of(state.range(0), u'x'), result_of(state.range(0), u'y')};
+  const PaintCounter painted(olmiron::answerr);
+  int which = 0;
+  for (auto _ : state) {
+    olmiron::answerr->setText(texts[which]);
+    if (!paint_after_layout(painted)) {
+      state.SkipWithError("the label was not painted");
+      break;
+    }
+    which = 1 - which;
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ResultLabelFirstPaint)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](timeval t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The share of one core the event loop takes while nothing happens, over `seconds`.
+double idle_cpu_share(std::chrono::milliseconds span) {
+  const double start = cpu_seconds();
+  QElapsedTimer wall;
+  wall.start();
+  QEventLoop loop;
+  QTimer::singleShot(span, &loop, &QEventLoop::quit);
+  loop.exec();
+  return (cpu_seconds() - start) / (static_cast<double>(wall.elapsed()) / 1000);
+}
+
+template <typename Action>
+double milliseconds_of(Action action) {
+  QElapsedTimer timer;
+  timer.start();
+  action();
+  QApplication::processEvents();  // the repaints the action asked for
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The entry in `window` holding `characters` of text, focused, with `button` beside it.
+void measure_entry(const char* name, QWidget& window, QLineEdit& entry, QPushButton& button,
+                   const std::function<void(const QString&)>& set_text, qsizetype characters) {
+  QString text(characters, u'a');
+  for (qsizetype i = 7; i < characters; i += 8) text[i] = u' ';
+  set_text(text);
+  entry.setFocus();
+  QApplication::processEvents();
+  const double idle = idle_cpu_share(std::chrono::seconds(10));
+  const double click_button = milliseconds_of([&] { QTest::mouseClick(&button, Qt::LeftButton); });
+  const double click_entry = milliseconds_of([&] {
+    QTest::mouseClick(&entry, Qt::LeftButton, {}, QPoint(entry.width() / 2, entry.height() / 2));
+  });
+  const double key = milliseconds_of([&] { QTest::keyClick(&entry, Qt::Key_B); });
+  set_text(QString());
+  QGuiApplication::clipboard()->setText(text);
+  const double paste =
+      milliseconds_of([&] { QTest::keyClick(&entry, Qt::Key_V, Qt::ControlModifier); });
+  std::printf(
+      "%-10s %5.1f MB  idle CPU %5.1f%% of a core over 10 s   click on a button %7.1f ms"
+      "   click in the entry %7.1f ms   key %7.1f ms   paste %7.1f ms\n",
+      name, static_cast<double>(characters) / 1e6, idle * 100, click_button, click_entry, key,
+      paste);
+  std::fflush(stdout);
+  window.activateWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  textform::TraceWriter no_trace = textform::TraceWriter::discarding();
+  olmiron::trace = &no_trace;
+  if (!QDir::setCurrent(QStringLiteral(OLMIRON_ICON_DIR)) ||
+      !olmiron::start_up(std::chrono::seconds(0)) ||
+      !QTest::qWaitForWindowExposed(olmiron::root.get())) {
+    return 1;
+  }
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  // The action's own end to the label's first paint, for nine words of 10^6 characters.
+  const QString word(1'000'000, u'x');
+  olmiron::changer->setText(word + u' ' + QString(1'000'000, u'y') + u' ' + word);
+  olmiron::action2();
+  const PaintCounter painted(olmiron::answerr);
+  QElapsedTimer timer;
+  timer.start();
+  olmiron::action();
+  const double action_ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  timer.restart();
+  if (!paint_after_layout(painted)) return 1;
+  std::printf(
+      "Generate with 9 words of 10^6 characters: the action %.1f ms, then its first "
+      "paint %.1f ms\n",
+      action_ms, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+
+  // The program's entry, with the seed chain again so that a click on Generate costs
+  // what it usually does, then a plain QLineEdit in a window of the same size.
+  olmiron::chain = markov::gen(olmiron::seed_text, no_trace);
+  for (const qsizetype characters : {1'000'000, 10'000'000}) {
+    measure_entry(
+        "entry", *olmiron::root, *olmiron::changer, *olmiron::button,
+        [](const QString& text) { olmiron::changer->setText(text); }, characters);
+  }
+  QWidget plain_window;
+  plain_window.setFixedSize(olmiron::window_width, olmiron::window_height);
+  auto* stack = new QVBoxLayout(&plain_window);
+  auto* plain = new QLineEdit(&plain_window);
+  plain->setMaxLength(std::numeric_limits<int>::max());
+  auto* plain_button = new QPushButton(QStringLiteral("Сгенерировать"), &plain_window);
+  stack->addWidget(plain);
+  stack->addWidget(plain_button);
+  olmiron::root->hide();
+  plain_window.show();
+  for (const qsizetype characters : {1'000'000, 10'000'000}) {
+    measure_entry(
+        "QLineEdit", plain_window, *plain, *plain_button,
+        [plain](const QString& text) { plain->setText(text); }, characters);
+  }
+  olmiron::root.reset();
+  return 0;
+}
