@@ -1,4 +1,4 @@
-#include "icon_file.h"
+#include "app/icon_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "program.h"
+#include "app/program.h"
+#include "app/window_system.h"
 #include "textform/trace.h"
-#include "window_system.h"
 
 int main(int /*argc*/, char* argv[]) {
   textform::prepare_standard_streams();  // before Qt, or anything else, opens a file

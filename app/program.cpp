@@ -1,4 +1,4 @@
-#include "program.h"
+#include "app/program.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -19,16 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
-#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "icon_file.h"
+#include "app/icon_file.h"
+#include "app/short_text.h"
 #include "markov/build.h"
-#include "short_text.h"
 #include "textform/textform.h"
 
 namespace olmiron {

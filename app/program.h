@@ -13,15 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/result_label.h"
 #include "app/seed_text.h"
+#include "app/text_entry.h"
 #include "markov/chain.h"
 #include "markov/generate.h"
-#include "result_label.h"
-#include "text_entry.h"
 #include "textform/trace.h"
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "result_label.h"
+#include "app/result_label.h"
 
 #include <QAction>
 #include <QClipboard>

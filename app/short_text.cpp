@@ -1,4 +1,4 @@
-#include "short_text.h"
+#include "app/short_text.h"
 
 namespace olmiron {
 

@@ -1,4 +1,4 @@
-#include "text_entry.h"
+#include "app/text_entry.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "bench/pipe.h"
+#include "bench/textgen.h"
 #include "markov/build.h"
-#include "pipe.h"
-#include "textgen.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "bench/pipe.h"
+#include "bench/textgen.h"
 #include "markov/build.h"
 #include "markov/generate.h"
-#include "pipe.h"
-#include "textgen.h"
 
 namespace {
 

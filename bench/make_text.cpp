@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "textgen.h"
+#include "bench/textgen.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {

@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "program.h"
-#include "soak.h"
+#include "app/program.h"
+#include "tests/app/soak.h"
 #include "textform/trace.h"
 
 int main(int argc, char* argv[]) {

@@ -23,8 +23,8 @@
 #include <limits>
 #include <memory>
 
+#include "app/program.h"
 #include "markov/build.h"
-#include "program.h"
 #include "textform/trace.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "markov/build.h"
 #include "tests/literal_builder/literal_builder.h"
 #include "textform/trace.h"

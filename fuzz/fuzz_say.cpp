@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "markov/build.h"
 #include "markov/generate.h"
 #include "textform/trace.h"

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "markov/build.h"
 #include "textform/printable.h"
 #include "textform/textform.h"

@@ -1,4 +1,4 @@
-#include "build.h"
+#include "markov/build.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,4 +1,4 @@
-#include "chain.h"
+#include "markov/chain.h"
 
 #include <array>
 #include <charconv>

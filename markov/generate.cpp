@@ -1,4 +1,4 @@
-#include "generate.h"
+#include "markov/generate.h"
 
 #include <array>
 #include <random>

@@ -34,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chain.h"
+#include "markov/chain.h"
 #include "textform/trace.h"
 
 namespace markov {

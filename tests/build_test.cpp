@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "chain_fixtures.h"
+#include "tests/chain_fixtures.h"
 #include "tests/literal_builder/literal_builder.h"
+#include "tests/trace_lines.h"
 #include "textform/textform.h"
-#include "trace_lines.h"
 
 namespace {
 

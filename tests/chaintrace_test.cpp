@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "chain_fixtures.h"
 #include "markov/generate.h"
+#include "tests/chain_fixtures.h"
 #include "tests/literal_builder/literal_builder.h"
-#include "trace_lines.h"
+#include "tests/trace_lines.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "chain_fixtures.h"
 #include "markov/build.h"
-#include "trace_lines.h"
+#include "tests/chain_fixtures.h"
+#include "tests/trace_lines.h"
 
 namespace {
 

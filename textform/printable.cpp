@@ -1,11 +1,11 @@
-#include "printable.h"
+#include "textform/printable.h"
 
 #include <cstdint>
 
 namespace textform {
 
 namespace {
-#include "printable_table.inc"
+#include "textform/printable_table.inc"
 }  // namespace
 
 bool is_printable(char32_t code_point) noexcept {

@@ -1,10 +1,10 @@
-#include "textform.h"
+#include "textform/textform.h"
 
 #include <array>
 #include <charconv>
 #include <optional>
 
-#include "printable.h"
+#include "textform/printable.h"
 
 namespace textform {
 

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "textform/trace.h"
 
 #include <fcntl.h>
 #include <poll.h>

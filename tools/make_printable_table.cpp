@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "ucd.h"
+#include "tools/ucd.h"
 
 namespace {
 

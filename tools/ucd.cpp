@@ -1,4 +1,4 @@
-#include "ucd.h"
+#include "tools/ucd.h"
 
 #include <array>
 #include <charconv>

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "app/program.h"
 #include "textform/trace.h"
 
 using namespace std::chrono_literals;

@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <random>
 
-#include "program.h"
+#include "app/program.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own count (its header comes with clang only, not with g++).

@@ -2,7 +2,7 @@
 // the trace on /dev/null as when nobody reads it, must not grow the program's memory.
 // Under the asan preset the same run must end without a leak report, and its heap
 // must stay as flat.
-#include "soak.h"
+#include "tests/app/soak.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "program.h"
+#include "app/program.h"
 #include "textform/trace.h"
 
 using namespace std::chrono_literals;

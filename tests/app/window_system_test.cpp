@@ -1,6 +1,6 @@
 // The window system asked of Qt, from the environment the program starts in: the X
 // server whenever there is one, and never over the user's own choice.
-#include "window_system.h"
+#include "app/window_system.h"
 
 #include <QByteArray>
 #include <QTest>

@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "icon_file.h"
-#include "program.h"
-#include "short_text.h"
+#include "app/icon_file.h"
+#include "app/program.h"
+#include "app/short_text.h"
 #include "textform/trace.h"
 
 using namespace std::chrono_literals;

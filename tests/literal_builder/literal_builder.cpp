@@ -1,4 +1,4 @@
-#include "literal_builder.h"
+#include "tests/literal_builder/literal_builder.h"
 
 #include <algorithm>
 #include <string>
