@@ -186,14 +186,15 @@ std::size_t characters(std::string_view bytes) {
   return count;
 }
 
-// A word as a message shows it: whole when its quoted form fits in 60 characters
-// after the opening mark, else a prefix of that form cut between escapes, "…", the
+// A word as a message shows it: whole when its quoted form fits in 60 characters and
+// 120 bytes with the opening mark, else a prefix of that form cut between escapes, "…", the
 // closing mark and the word's length in characters.
 void check_message_form(std::string_view word, std::string_view quoted) {
   const std::string shown = textform::quoted_for_message(word);
   fuzz::check(fuzz::is_valid_utf8(shown), "a message's word is valid UTF-8");
-  fuzz::check(shown.size() <= 281, "a message's word takes at most 281 bytes");
-  if (code_points(quoted) <= textform::kMessageWordChars + 1) {
+  fuzz::check(shown.size() <= 164, "a message's word takes at most 164 bytes");
+  if (code_points(quoted) <= textform::kMessageWordChars + 1 &&
+      quoted.size() <= textform::kMessageWordBytes + 1) {
     fuzz::check(shown == quoted, "a short word reads as its quoted form");
     return;
   }
@@ -206,9 +207,12 @@ void check_message_form(std::string_view word, std::string_view quoted) {
   const std::string_view kept = std::string_view(shown).substr(0, tail_at);
   fuzz::check(quoted.starts_with(kept), "a cut word shows the start of its quoted form");
   const std::size_t kept_chars = code_points(kept);
-  fuzz::check(
-      kept_chars <= textform::kMessageWordChars && kept_chars > textform::kMessageWordChars - 10,
-      "a cut word shows up to 60 characters, less at most one escape");
+  // Whichever limit cut the word, what was left out of it is less than one escape.
+  fuzz::check(kept_chars <= textform::kMessageWordChars &&
+                  kept.size() <= textform::kMessageWordBytes &&
+                  (kept_chars > textform::kMessageWordChars - 10 ||
+                   kept.size() > textform::kMessageWordBytes - 10),
+              "a cut word shows up to 60 characters and 120 bytes, less at most one escape");
   const std::optional<Unquoted> back = unquote(std::string(kept) + mark);
   fuzz::check(back.has_value() && back->length == kept.size() + 1,
               "a word is never cut inside an escape");

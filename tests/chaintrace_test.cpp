@@ -129,6 +129,10 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
       {"dead end on a huge word",
        "head -c 1000000 /dev/zero | tr '\\0' x | " + kTool + " say - > /dev/null", 1, "",
        "…' (1000000 символов) нет продолжения"},
+      {"dead end on a huge word of four-byte characters",
+       "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + kTool +
+           " say - > /dev/null",
+       1, "", "…' (1000 символов) нет продолжения"},
       {"help", kTool + " --help", 0, "usage: chaintrace build FILE", "", false},
       {"help after a command", kTool + " say --help", 0, "usage: chaintrace build FILE", "", false},
       {"no arguments", kTool, 2, "", "usage: chaintrace build FILE"},

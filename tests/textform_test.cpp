@@ -80,9 +80,13 @@ TEST(TextForm, WordsInMessagesAreCutAfterSixtyCharacters) {
       {std::string(59, 'x'), "'" + std::string(59, 'x') + "'"},
       {std::string(60, 'x'), "'" + std::string(59, 'x') + "…' (60 символов)"},
       {std::string(1000000, 'x'), "'" + std::string(59, 'x') + "…' (1000000 символов)"},
-      // Code points, not bytes, both in what is shown and in the length.
+      // Code points, not bytes, both in what is shown and in the length; but no more
+      // than 120 bytes are shown, which 59 Cyrillic letters and the mark fit in.
       {times(100, "я"), "'" + times(59, "я") + "…' (100 символов)"},
-      {times(70, "\U0001f600"), "'" + times(59, "\U0001f600") + "…' (70 символов)"},
+      {times(100, "中"), "'" + times(39, "中") + "…' (100 символов)"},
+      {times(70, "\U0001f600"), "'" + times(29, "\U0001f600") + "…' (70 символов)"},
+      {times(40, "\U0001f600"), "'" + times(29, "\U0001f600") + "…' (40 символов)"},
+      {times(29, "\U0001f600"), "'" + times(29, "\U0001f600") + "'"},
       // An escape is shown whole or not at all.
       {std::string(58, 'x') + "\tyyy", "'" + std::string(58, 'x') + "…' (62 символа)"},
       {std::string(57, 'x') + "\tyyy", "'" + std::string(57, 'x') + "\\t…' (61 символ)"},

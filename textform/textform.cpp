@@ -213,7 +213,7 @@ std::string quoted_for_message(std::string_view word) {
       append_piece(out, word, i, piece);
       // An escape is ASCII, one character per byte; anything else is one character.
       shown += piece.kind == Piece::Kind::kAsIs ? 1 : out.size() - before;
-      cut = shown > kMessageWordChars;
+      cut = shown > kMessageWordChars || out.size() > kMessageWordBytes;
       if (cut) out.resize(before);
     }
     i += piece.bytes;

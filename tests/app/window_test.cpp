@@ -319,6 +319,11 @@ class WindowTest : public QObject {
     // Messages cut a long word after 60 characters of its quoted form and give its length.
     QTest::newRow("a word longer than a line")
         << long_word << u'\'' + long_word.left(59) + QStringLiteral("…' (70 символов)");
+    // ... and after 120 bytes, which four-byte characters reach first.
+    QString emoji;
+    for (int i = 0; i < 70; ++i) emoji += QStringLiteral("\U0001f600");
+    QTest::newRow("a word of four-byte characters")
+        << emoji << u'\'' + emoji.left(2 * 29) + QStringLiteral("…' (70 символов)");
   }
   void failureShowsInABalloonAtTheButton() {
     QApplication::processEvents();
@@ -333,16 +338,18 @@ class WindowTest : public QObject {
 
     QString reported;
     {
-      const StderrToFile errors;
+      StderrToFile errors;
       constexpr int presses = 20;
       for (int press = 0; press < presses; ++press) press_generate();
-      reported = const_cast<StderrToFile&>(errors).text();
+      reported = errors.text();
     }
     const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 20);
-    QVERIFY2(
-        lines.last().startsWith(u"olmiron: генерация не удалась: ") && lines.last().contains(word),
-        qPrintable(reported));
+    // Whole: the cut word leaves room for the rest of the reason.
+    QVERIFY2(lines.last().startsWith(u"olmiron: генерация не удалась: ") &&
+                 lines.last().contains(word) &&
+                 lines.last().endsWith(u" нет продолжения, которое можно выбрать"),
+             qPrintable(reported));
 
     // The same text as the line, in a balloon at the button, read out as an alert.
     QLabel* balloon = shown_balloon();
