@@ -29,6 +29,10 @@ constexpr int most_pictures = 32;
       return IconRefused("файл не найден");
     case ELOOP:
       return IconRefused("символические ссылки на файл замкнуты в петлю");
+    case ENOTDIR:
+      return IconRefused("часть пути к файлу — не папка");
+    case ENAMETOOLONG:
+      return IconRefused("путь к файлу слишком длинный");
     case EACCES:
     case EPERM:
       return IconRefused("нет прав на чтение файла");

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/code_points.h"
+
 namespace olmiron {
 
 namespace {
@@ -47,15 +49,6 @@ std::pair<char32_t, qsizetype> code_point_before(const QString& text, qsizetype 
     return {QChar::surrogateToUcs4(text[index - 2], last), 2};
   }
   return {last.unicode(), 1};
-}
-
-// Where a cut at `index` falls, moved back so that it does not split a surrogate pair.
-qsizetype whole_code_points(const QString& text, qsizetype index) {
-  if (index > 0 && index < text.size() && text[index - 1].isHighSurrogate() &&
-      text[index].isLowSurrogate()) {
-    return index - 1;
-  }
-  return index;
 }
 
 }  // namespace
@@ -239,7 +232,9 @@ void ResultLabel::paintEvent(QPaintEvent* event) {
   // each side so that overhanging glyphs are whole.
   const QString& whole = QLabel::text();
   constexpr int overhang_characters = 2;
-  qsizetype first = middle_;
+  // Held to the text, should it have been changed past setText() through a QLabel
+  // pointer: then the slice is drawn from a stale measure, but never out of bounds.
+  qsizetype first = std::min(middle_, whole.size());
   qreal first_x = contents.left() + (contents.width() - width_) / 2 + before_middle_;
   while (first > 0 && first_x > exposed.left()) {
     const auto [code_point, length] = code_point_before(whole, first);

@@ -31,7 +31,8 @@ namespace olmiron {
 // up: selecting part of it with the mouse, kerning and right-to-left reordering across
 // the slice, and tab stops (control characters are drawn as spaces).
 //
-// setText, selectedText and hasSelectedText hide QLabel's: call them through a ResultLabel pointer.
+// setText, clear, selectedText and hasSelectedText hide QLabel's: call them through a
+// ResultLabel pointer.
 class ResultLabel : public QLabel {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText)
@@ -50,6 +51,8 @@ class ResultLabel : public QLabel {
   [[nodiscard]] QString text() const { return QLabel::text(); }
   // Shows `text` as plain text on one line, resetting any selection.
   void setText(const QString& text);
+  // Empties the label, as setText() with an empty text.
+  void clear() { setText(QString()); }
   // The selected part of the text: all of it after a select-all on a long text.
   [[nodiscard]] QString selectedText() const;
   [[nodiscard]] bool hasSelectedText() const;

@@ -13,18 +13,11 @@
 #include <initializer_list>
 #include <limits>
 
+#include "app/code_points.h"
+
 namespace olmiron {
 
 namespace {
-
-// Where a cut at `index` falls, moved back so that it does not split a surrogate pair.
-qsizetype whole_code_points(const QString& text, qsizetype index) {
-  if (index > 0 && index < text.size() && text[index - 1].isHighSurrogate() &&
-      text[index].isLowSurrogate()) {
-    return index - 1;
-  }
-  return index;
-}
 
 bool matches_any(const QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys) {
   return std::any_of(keys.begin(), keys.end(),

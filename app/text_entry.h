@@ -30,7 +30,7 @@ namespace olmiron {
 // excerpt, and a screen reader's view of more than the excerpt. QLineEdit's signals and
 // positions are those of the excerpt.
 //
-// text(), setText(), selectAll(), paste(), selectedText() and hasSelectedText() hide
+// text(), setText(), clear(), selectAll(), paste(), selectedText() and hasSelectedText() hide
 // QLineEdit's: call them through a TextEntry pointer.
 class TextEntry : public QLineEdit {
   Q_OBJECT
@@ -46,6 +46,8 @@ class TextEntry : public QLineEdit {
   [[nodiscard]] QString text() const;
   // Replaces the whole text, with the cursor at its end and nothing selected.
   void setText(const QString& text);
+  // Empties the whole text, not only the excerpt.
+  void clear() { setText(QString()); }
   // Replaces the selection, or inserts at the cursor, with the clipboard's text.
   void paste();
   // Selects the whole text, with the cursor at its end.

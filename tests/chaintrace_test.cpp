@@ -154,6 +154,8 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
       {"unknown command", kTool + " frobnicate x", 2, "", "unknown command 'frobnicate'"},
       {"not a number", kTool + " say - --steps many < /dev/null", 2, "",
        "--steps takes a whole number, not 'many'"},
+      {"a number too large", kTool + " say - --times 18446744073709551616 < /dev/null", 2, "",
+       "--times is at most 18446744073709551615, not '18446744073709551616'"},
       {"unknown option", kTool + " say - --bogus abc < /dev/null", 2, "",
        "unknown option '--bogus'"},
       {"missing value at the end", kTool + " say - --steps < /dev/null", 2, "",

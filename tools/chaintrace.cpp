@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,11 @@ std::string read_all(std::string_view path) {
 std::uint64_t parse_number(std::string_view option, std::string_view text) {
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
+    throw Failure{"chaintrace: " + std::string(option) + " is at most " +
+                  std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
+                  shown(text)};
+  }
   if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
     throw Failure{"chaintrace: " + std::string(option) + " takes a whole number, not " +
                   shown(text)};

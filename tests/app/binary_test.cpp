@@ -211,6 +211,8 @@ class BinaryTest : public QObject {
     row("a socket", Icon::socket, {}, "это не обычный файл, а сокет");
     row("a symlink to /dev/zero", Icon::symlink, "/dev/zero", "это не обычный файл, а устройство");
     row("a symlink to /dev/null", Icon::symlink, "/dev/null", "это не обычный файл, а устройство");
+    row("a symlink through a file", Icon::symlink, "/dev/null/ailogo.ico",
+        "часть пути к файлу — не папка");
     row("a symlink loop", Icon::symlink, "ailogo.ico",
         "символические ссылки на файл замкнуты в петлю");
     row("no permission to read", Icon::unreadable, icon, "нет прав на чтение файла");

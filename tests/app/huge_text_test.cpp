@@ -197,6 +197,13 @@ class HugeTextTest : public QObject {
     QCOMPARE(grab_window().size(), QSize(400, 300));
     QCOMPARE(olmiron::answerr->size(), olmiron::answerr->sizeHint());
     QCOMPARE(accessible_name(olmiron::answerr), QStringLiteral("['a', 'b']"));
+
+    // Cleared while long, it is an empty ordinary label that paints.
+    olmiron::answerr->setText(text);
+    olmiron::answerr->clear();
+    QCOMPARE(olmiron::answerr->text(), QString());
+    QVERIFY(olmiron::answerr->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QCOMPARE(grab_window().size(), QSize(400, 300));
   }
 
   void tooltipText_data() {
@@ -386,6 +393,9 @@ class HugeTextTest : public QObject {
     menu = entry.createContextMenu();
     action(QStringLiteral("Вставить"))->trigger();
     QCOMPARE(entry.text(), original);
+
+    entry.clear();  // all of it, not only the excerpt
+    QCOMPARE(entry.text(), QString());
   }
 };
 

@@ -323,7 +323,7 @@ class WindowTest : public QObject {
     QString emoji;
     for (int i = 0; i < 70; ++i) emoji += QStringLiteral("\U0001f600");
     QTest::newRow("a word of four-byte characters")
-        << emoji << u'\'' + emoji.left(2 * 29) + QStringLiteral("…' (70 символов)");
+        << emoji << u'\'' + emoji.left(qsizetype{2} * 29) + QStringLiteral("…' (70 символов)");
   }
   void failureShowsInABalloonAtTheButton() {
     QApplication::processEvents();
