@@ -3,15 +3,20 @@
 # runs the executable in that folder and that desktop-file-validate passes without a
 # word, theme icons at every size, AppStream data that appstreamcli passes, and a manual
 # page that man renders without a warning. Then starts the installed program the way
-# the entry says and checks that it gets past reading its icon. A missing validator
-# fails the test: script/bootstrap installs them.
+# the entry says and checks that it gets past reading its icon. Last, installs once more
+# under a path full of what the entry must quote, and starts that program from its
+# entry on an X server of its own. A missing tool fails the test: script/bootstrap
+# installs them.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_test.cmake
+function(install_into prefix)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                  OUTPUT_QUIET RESULT_VARIABLE installed)
+  if(NOT installed EQUAL 0)
+    message(FATAL_ERROR "cmake --install --prefix ${prefix} failed: ${installed}")
+  endif()
+endfunction()
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                OUTPUT_QUIET RESULT_VARIABLE installed)
-if(NOT installed EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed: ${installed}")
-endif()
+install_into("${PREFIX}")
 
 function(require_tool variable name)
   find_program(${variable} ${name})
@@ -90,4 +95,39 @@ execute_process(
   OUTPUT_QUIET ERROR_VARIABLE errors RESULT_VARIABLE started)
 if(NOT started EQUAL 124 OR errors MATCHES "olmiron:")
   message(FATAL_ERROR "the installed program did not start from ${Path} (status ${started}): ${errors}")
+endif()
+
+# Every character that the entry must quote, for the key-file parser, for the launcher's
+# field codes or for the shell, in one install path: the entry must still pass the
+# validator without a word, and a desktop must start that very program from it, in the
+# entry's folder, with its output dropped. The backslashes are there in the forms that
+# mean something once unquoted: \s to the key-file parser, \\ to the shell.
+set(odd_prefix "${PREFIX}-quoted")
+string(APPEND odd_prefix [[/a b$HOME"c`id`%f'd;$(id)\s\\e\]])
+file(REMOVE_RECURSE "${PREFIX}-quoted")
+# CMake's install reads each backslash in a folder that it has to make as a separator,
+# though it writes to the folders as named once they exist: so the folders of the plain
+# install are made first, by mkdir, under the odd prefix.
+file(GLOB_RECURSE plain_tree LIST_DIRECTORIES true RELATIVE "${PREFIX}" "${PREFIX}/*")
+foreach(folder IN LISTS plain_tree)
+  if(IS_DIRECTORY "${PREFIX}/${folder}")
+    execute_process(COMMAND mkdir -p "${odd_prefix}/${folder}" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endforeach()
+install_into("${odd_prefix}")
+set(odd_entry "${odd_prefix}/share/applications/olmiron.desktop")
+# Not through check_quiet: a list, as its arguments are, would split the path at the ';'.
+execute_process(COMMAND ${desktop_file_validate} "${odd_entry}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate has something to say about ${odd_entry} "
+                      "(status ${status}):\n${out}${err}")
+endif()
+execute_process(
+  COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/with_xvfb.sh" bash "${CMAKE_CURRENT_LIST_DIR}/start_from_entry.sh"
+          "${odd_entry}" "${odd_prefix}/bin/olmiron" "${odd_prefix}/share/olmiron" "${PREFIX}-launch"
+  RESULT_VARIABLE started_from_entry ERROR_VARIABLE errors)
+if(NOT started_from_entry EQUAL 0)
+  message(FATAL_ERROR "the program installed under ${odd_prefix} does not start from its entry "
+                      "(status ${started_from_entry}):\n${errors}")
 endif()

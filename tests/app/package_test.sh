@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds the Debian package from a finished build, checks its files, its dependencies
 # and its binary, runs lintian on it, then unpacks it and starts the program through
-# its desktop entry on the X server that with_xvfb.sh started: the window must show,
-# with the program in the entry's folder and its standard output on /dev/null.
+# its desktop entry on the X server that with_xvfb.sh started (start_from_entry.sh
+# says what that checks).
 #   package_test.sh BUILD_DIR SCRATCH_DIR
 # A missing tool fails the test: script/bootstrap installs them all.
 set -uo pipefail
@@ -13,7 +13,7 @@ fail() {
   echo "FAILED: $*" >&2
   exit 1
 }
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf gio xdotool xprop; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (script/bootstrap installs it)"
 done
 
@@ -65,18 +65,6 @@ grep -E '^[EW]:' "$scratch/lintian.log" && fail "lintian found errors or warning
 # The unpacked tree stands in for /usr: the entry is the installed one with that root.
 entry=$scratch/olmiron.desktop
 sed "s|/usr/|$scratch/root/usr/|g" "$scratch/root/usr/share/applications/olmiron.desktop" >"$entry"
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-gio launch "$entry" >"$scratch/launcher.out" 2>"$scratch/launcher.err" || fail "gio launch: $(cat "$scratch/launcher.err")"
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ольмирон$' | head -1)
-[[ -n $window ]] || fail "no window appeared: $(cat "$scratch/launcher.err")"
-pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
-[[ -n $pid ]] || fail "the window names no process"
-stdout=$(readlink "/proc/$pid/fd/1")
-cwd=$(readlink "/proc/$pid/cwd")
-kill "$pid"
-[[ $stdout == /dev/null ]] || fail "standard output of the program started from the menu is $stdout"
-[[ $cwd == "$scratch/root/usr/share/olmiron" ]] || fail "the program runs in $cwd"
-[[ ! -s $scratch/launcher.out ]] || fail "the launcher's output got: $(head -c 200 "$scratch/launcher.out")"
+bash "$(dirname "$0")/start_from_entry.sh" "$entry" "$scratch/root/usr/bin/olmiron" \
+  "$scratch/root/usr/share/olmiron" "$scratch" || exit 1
 echo "package $package: files, Depends, binary, lintian and a start from its desktop entry all fine"
