@@ -165,7 +165,7 @@ TEST(Say, TraceOfAWalkOnABA) {
                      "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] input list 2 say",
                      "{'_word': 'a', 'b': 100} wordn",
                      // From a to b: the weights, the position, the word left, the scan
-                     // over parts 0 and 1, and the part found.
+                     // over chain parts 0 and 1, and the index of the one found.
                      "[100]",
                      "1",
                      "a",
@@ -174,7 +174,7 @@ TEST(Say, TraceOfAWalkOnABA) {
                      "b ybub",
                      "b nextword",
                      "1 b",
-                     // From b back to a, found at part 0.
+                     // From b back to a, found at chain index 0.
                      "[100]",
                      "1",
                      "b",
