@@ -14,9 +14,14 @@ fuzz_check_target() {
   return 2
 }
 
-# fuzz_build: configures and builds the fuzz preset (clang, ASan, UBSan, libFuzzer).
+# fuzz_build: configures and builds the fuzz preset (the release's clang, ASan, UBSan,
+# libFuzzer); the preset takes the compiler's version from OLMIRON_CLANG_VERSION.
 fuzz_build() {
-  CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --workflow --preset fuzz
+  source script/lib/clang.sh
+  local version
+  version=$(clang_version_or_fail)
+  OLMIRON_CLANG_VERSION=$version CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
+    cmake --workflow --preset fuzz
 }
 
 # fuzz_run NAME WORK [LIBFUZZER_OPTION...]: runs fuzz_NAME with the given options (a
