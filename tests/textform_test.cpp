@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -141,16 +140,11 @@ TEST(TextForm, ChainsAndParts) {
   EXPECT_EQ(markov::part_text(odd, 1), "{'_word': \"it's\"}");
 }
 
-// The compiled-in table must agree with the Unicode database for every code point.
+// The compiled-in table must agree, for every code point, with the Unicode 15.0 database
+// that the project carries (textform/unicode-15.0), whatever the machine has installed.
 TEST(TextForm, PrintableTableMatchesUnicodeData) {
   std::ifstream unicode_data(UNICODE_DATA_FILE);
-  ASSERT_TRUE(unicode_data) << UNICODE_DATA_FILE
-                            << " is not installed: script/bootstrap installs unicode-data";
-  // The table is Unicode 15.0's; another release of the database differs on purpose.
-  std::ifstream read_me(UNICODE_READ_ME_FILE);
-  const std::string read_me_text{std::istreambuf_iterator<char>(read_me), {}};
-  ASSERT_NE(read_me_text.find("Unicode15.0.0"), std::string::npos)
-      << "the installed Unicode database is not version 15.0 (" << UNICODE_READ_ME_FILE << ")";
+  ASSERT_TRUE(unicode_data) << UNICODE_DATA_FILE << " cannot be read";
   const std::vector<bool> expected = ucd::printable_code_points(unicode_data);
   std::size_t mismatches = 0;
   for (char32_t c = 0; c < ucd::kCodePointCount; ++c) {

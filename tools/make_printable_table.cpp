@@ -1,6 +1,6 @@
 // Writes the printable-code-point table that textform compiles in, from the Unicode
 // character database:
-//   make_printable_table /usr/share/unicode/UnicodeData.txt > textform/printable_table.inc
+//   make_printable_table textform/unicode-15.0/UnicodeData.txt > textform/printable_table.inc
 // The table is two-staged: the code point's high bits pick a 256-bit block, its low
 // eight bits a bit in it. Identical blocks are stored once.
 #include <array>
