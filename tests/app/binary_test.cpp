@@ -195,13 +195,13 @@ class BinaryTest : public QObject {
     QTest::addColumn<Icon>("layout");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("platform");
-    QTest::addColumn<bool>("runtime_folder");
+    QTest::addColumn<bool>("qt_warns");  // made to warn while it starts
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("said_after");  // what Qt or libpng must say after our line
     const QByteArray icon = built_icon();
     const auto row = [](const char* name, Icon layout, const QByteArray& content,
                         const char* reason, const char* said_after = "") {
-      QTest::newRow(name) << layout << content << QStringLiteral("offscreen") << true
+      QTest::newRow(name) << layout << content << QStringLiteral("offscreen") << false
                           << QString::fromUtf8(reason) << QString::fromUtf8(said_after);
     };
     row("icon missing", Icon::absent, {}, "файл не найден");
@@ -230,10 +230,10 @@ class BinaryTest : public QObject {
         "файл слишком велик для значка: больше 8 МиБ");
     row("icon missing, in a folder with a path of 4000 bytes", Icon::deep_absent, {},
         "файл не найден");
-    QTest::newRow("icon missing, while Qt warns of its runtime folder")
-        << Icon::absent << QByteArray() << "offscreen" << false << "файл не найден"
-        << "QStandardPaths: XDG_RUNTIME_DIR not set";
-    QTest::newRow("no display") << Icon::bytes << icon << "xcb" << true
+    QTest::newRow("icon missing, while Qt warns of a style it has not")
+        << Icon::absent << QByteArray() << "offscreen" << true << "файл не найден"
+        << "QApplication: invalid style override 'no-such-style' passed, ignoring it.";
+    QTest::newRow("no display") << Icon::bytes << icon << "xcb" << false
                                 << "не удалось создать окно: could not connect to display"
                                 << "";
   }
@@ -241,7 +241,7 @@ class BinaryTest : public QObject {
     QFETCH(Icon, layout);
     QFETCH(QByteArray, content);
     QFETCH(QString, platform);
-    QFETCH(bool, runtime_folder);
+    QFETCH(bool, qt_warns);
     QFETCH(QString, reason);
     QFETCH(QString, said_after);
     Run run;
@@ -336,9 +336,9 @@ class BinaryTest : public QObject {
         break;
       }
     }
-    if (!runtime_folder) {
+    if (qt_warns) {
       QProcessEnvironment environment = run.program.processEnvironment();
-      environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+      environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("no-such-style"));
       run.program.setProcessEnvironment(environment);
     }
     run.program.start();

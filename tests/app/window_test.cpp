@@ -364,8 +364,17 @@ class WindowTest : public QObject {
       QVERIFY2(line.size() <= 48 || !line.contains(u' '), qPrintable(line));
     }
     QVERIFY(shown_lines.size() >= 3);
+    // Just below the pressed button and across it. Where exactly is the toolkit's to say
+    // (Qt 6.4 puts a tooltip's top at the point asked for, 6.8 some way below it).
     const QRect pressed(olmiron::button->mapToGlobal(QPoint(0, 0)), olmiron::button->size());
-    QVERIFY(balloon->geometry().intersects(pressed.adjusted(0, 0, 0, pressed.height())));
+    const QRect placed = balloon->geometry();
+    QVERIFY2(placed.top() > pressed.center().y() &&
+                 placed.top() <= pressed.bottom() + 2 * pressed.height() &&
+                 placed.left() <= pressed.right() && placed.right() >= pressed.left(),
+             qPrintable(QStringLiteral("balloon at %1,%2 %3x%4, button at %5,%6 %7x%8")
+                            .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                            .arg(pressed.x()).arg(pressed.y()).arg(pressed.width())
+                            .arg(pressed.height())));
     // A screen reader finds a tooltip with that text, and the button described by it.
     QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(balloon);
     QVERIFY(read_out != nullptr);
