@@ -3,10 +3,12 @@
 # targets, and the one command line that runs a target over its inputs. Sourced from
 # the top of the source tree; defines functions only.
 
-# The targets, by the name after fuzz_.
-fuzz_targets=(build textform say)
+# The targets, by the name after fuzz_: fuzz/CMakeLists.txt lists them, and fuzz_build
+# reads them from the build folder.
+fuzz_targets=()
 
-# fuzz_check_target NAME: fails, naming the targets, unless NAME is one of them.
+# fuzz_check_target NAME: fails, naming the targets, unless NAME is one of them. After
+# fuzz_build.
 fuzz_check_target() {
   local name
   for name in "${fuzz_targets[@]}"; do [[ $1 == "$name" ]] && return 0; done
@@ -22,6 +24,7 @@ fuzz_build() {
   version=$(clang_version_or_fail)
   OLMIRON_CLANG_VERSION=$version CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
     cmake --workflow --preset fuzz
+  mapfile -t fuzz_targets <build/fuzz/fuzz/targets
 }
 
 # fuzz_run NAME WORK [LIBFUZZER_OPTION...]: runs fuzz_NAME with the given options (a
