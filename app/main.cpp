@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/program.h"
+#include "app/qt_translation.h"
 #include "app/window_system.h"
 #include "textform/trace.h"
 
@@ -23,6 +24,7 @@ int main(int /*argc*/, char* argv[]) {
   char* qt_argv[] = {argv[0], nullptr};
   olmiron::choose_window_system();
   QApplication application(qt_argc, qt_argv);
+  olmiron::install_qt_translation(application);
   const auto window_goes_first = qScopeGuard([] { olmiron::root.reset(); });
 
   // What Qt and the image libraries said meanwhile follows start-up's own report.
