@@ -51,30 +51,35 @@ output. Started from the menu, it writes nothing there.]])
 set(OLMIRON_DOC_STAGING ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${OLMIRON_DOC_STAGING}/changelog @ONLY)
 
-# The AppStream data names one release, this one: the version from project() and, as the
-# day, that of the changelog's latest entry, read from its trailer line
-# " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" (the day as written there).
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog_trailers REGEX "^ -- ")
-list(GET changelog_trailers 0 latest_trailer)
-if(NOT latest_trailer MATCHES
-   "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9:]+ [-+][0-9]+$")
-  message(FATAL_ERROR "packaging/changelog.in: no date in the latest entry's line '${latest_trailer}'")
-endif()
-set(changelog_day ${CMAKE_MATCH_1})
-set(changelog_year ${CMAKE_MATCH_3})
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND months ${CMAKE_MATCH_2} changelog_month)
-if(changelog_month EQUAL -1)
-  message(FATAL_ERROR "packaging/changelog.in: no month in '${latest_trailer}'")
-endif()
-math(EXPR changelog_month "${changelog_month} + 1")
-foreach(part changelog_month changelog_day)
-  string(LENGTH ${${part}} digits)
-  if(digits EQUAL 1)
-    set(${part} 0${${part}})
+# The day of a Debian changelog's latest entry, as YYYY-MM-DD, read from the entry's
+# trailer line " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" as it is written there.
+function(latest_changelog_day changelog out)
+  file(STRINGS ${changelog} trailers REGEX "^ -- ")
+  list(GET trailers 0 trailer)
+  if(NOT trailer MATCHES
+     "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9:]+ [-+][0-9]+$")
+    message(FATAL_ERROR "${changelog}: no date in the latest entry's line '${trailer}'")
   endif()
-endforeach()
-set(OLMIRON_RELEASE_DATE ${changelog_year}-${changelog_month}-${changelog_day})
+  set(day ${CMAKE_MATCH_1})
+  set(year ${CMAKE_MATCH_3})
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(FIND months ${CMAKE_MATCH_2} month)
+  if(month EQUAL -1)
+    message(FATAL_ERROR "${changelog}: no month in the latest entry's line '${trailer}'")
+  endif()
+  math(EXPR month "${month} + 1")
+  foreach(part month day)
+    string(LENGTH ${${part}} digits)
+    if(digits EQUAL 1)
+      set(${part} 0${${part}})
+    endif()
+  endforeach()
+  set(${out} ${year}-${month}-${day} PARENT_SCOPE)
+endfunction()
+
+# The AppStream data names one release, this one: the version from project() and the
+# day of the changelog's latest entry.
+latest_changelog_day(${CMAKE_CURRENT_LIST_DIR}/changelog.in OLMIRON_RELEASE_DATE)
 set(OLMIRON_METAINFO ${OLMIRON_DOC_STAGING}/ru.olmiron.olmiron.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/app/ru.olmiron.olmiron.metainfo.xml.in ${OLMIRON_METAINFO} @ONLY)
 install(FILES ${OLMIRON_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
