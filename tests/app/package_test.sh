@@ -48,7 +48,7 @@ $(diff <(echo "$expected_files") <(echo "$files"))"
 # Qt's libraries by the names of the release that built the package: Debian 13 gave
 # them a t64 suffix with its 64-bit time_t (libqt6core6t64), Debian 12 has none.
 depends=$(dpkg-deb --field "$package" Depends)
-depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g')
+depended=$(sed 's/([^)]*)//g; s/[[:space:]]//g; s/[,|]/\n/g' <<<"$depends")
 for library in core gui widgets; do
   grep -qxE "libqt6${library}6(t64)?" <<<"$depended" || fail "Depends names no Qt 6 $library library: $depends"
 done
@@ -67,7 +67,8 @@ release_date=$(date -d "$changelog_day" +%F) || fail "the changelog's date is no
 grep -qF "<release version=\"$version\" date=\"$release_date\"/>" "$metainfo" ||
   fail "the AppStream data does not name release $version of $release_date: $(grep -A2 '<releases>' "$metainfo")"
 homepage=$(dpkg-deb --field "$package" Homepage)
-[[ -n $homepage ]] && grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
+[[ -n $homepage ]] || fail "the package has no Homepage"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
   fail "the AppStream homepage is not the package's Homepage ($homepage): $(grep homepage "$metainfo")"
 
 program=$scratch/root/usr/bin/olmiron
