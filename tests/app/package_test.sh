@@ -1,6 +1,7 @@
 #!/bin/bash
-# Builds the Debian package from a finished build, checks its files, its dependencies
-# and its binary, runs lintian on it, then unpacks it and starts the program through
+# Builds the Debian package from a finished build, checks its files, its dependencies,
+# that its AppStream data names the release of its changelog and its homepage, and its
+# binary, runs lintian on it, then unpacks it and starts the program through
 # its desktop entry on the X server that with_xvfb.sh started (start_from_entry.sh
 # says what that checks).
 #   package_test.sh BUILD_DIR SCRATCH_DIR
@@ -13,7 +14,7 @@ fail() {
   echo "FAILED: $*" >&2
   exit 1
 }
-for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do
+for tool in cpack dpkg-deb dpkg-shlibdeps dpkg-parsechangelog lintian readelf; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (script/bootstrap installs it)"
 done
 
@@ -44,12 +45,32 @@ files=$(dpkg-deb --contents "$package" | awk '$1 !~ /^d/ {print $6}' | sort)
 [[ $files == "$expected_files" ]] || fail "the package's files differ:
 $(diff <(echo "$expected_files") <(echo "$files"))"
 
+# Qt's libraries by the names of the release that built the package: Debian 13 gave
+# them a t64 suffix with its 64-bit time_t (libqt6core6t64), Debian 12 has none.
 depends=$(dpkg-deb --field "$package" Depends)
-for library in libqt6core6 libqt6gui6 libqt6widgets6; do
-  [[ $depends == *"$library "* ]] || fail "Depends does not name $library: $depends"
+depended=$(sed 's/([^)]*)//g; s/[[:space:]]//g; s/[,|]/\n/g' <<<"$depends")
+for library in core gui widgets; do
+  grep -qxE "libqt6${library}6(t64)?" <<<"$depended" || fail "Depends names no Qt 6 $library library: $depends"
 done
 
 dpkg-deb --extract "$package" "$scratch/root" || fail "dpkg-deb cannot unpack the package"
+
+# The AppStream data names this very release, as the changelog's latest entry does, and
+# the same homepage as the control file.
+metainfo=$scratch/root/usr/share/metainfo/ru.olmiron.olmiron.metainfo.xml
+gzip -dc "$scratch/root/usr/share/doc/olmiron/changelog.gz" >"$scratch/changelog" ||
+  fail "cannot read the package's changelog"
+changelog_version=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+changelog_day=$(dpkg-parsechangelog -l "$scratch/changelog" -S Date | awk '{print $2, $3, $4}')
+release_date=$(date -d "$changelog_day" +%F) || fail "the changelog's date is not a date: $changelog_day"
+[[ $changelog_version == "$version" ]] || fail "the changelog's latest entry is $changelog_version, the package $version"
+grep -qF "<release version=\"$version\" date=\"$release_date\"/>" "$metainfo" ||
+  fail "the AppStream data does not name release $version of $release_date: $(grep -A2 '<releases>' "$metainfo")"
+homepage=$(dpkg-deb --field "$package" Homepage)
+[[ -n $homepage ]] || fail "the package has no Homepage"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
+  fail "the AppStream homepage is not the package's Homepage ($homepage): $(grep homepage "$metainfo")"
+
 program=$scratch/root/usr/bin/olmiron
 dynamic=$(readelf --dynamic "$program")
 [[ $dynamic != *RPATH* && $dynamic != *RUNPATH* ]] || fail "the binary has a search path: $(grep -i path <<<"$dynamic")"
