@@ -52,6 +52,8 @@ depended=$(sed 's/([^)]*)//g; s/[[:space:]]//g; s/[,|]/\n/g' <<<"$depends")
 for library in core gui widgets; do
   grep -qxE "libqt6${library}6(t64)?" <<<"$depended" || fail "Depends names no Qt 6 $library library: $depends"
 done
+# Qt's own texts in the window are Russian only with Qt's translations installed.
+grep -qx qt6-translations-l10n <<<"$depended" || fail "Depends does not name qt6-translations-l10n: $depends"
 
 dpkg-deb --extract "$package" "$scratch/root" || fail "dpkg-deb cannot unpack the package"
 
