@@ -73,7 +73,7 @@ class OwnedFd {
 // open for writing only, an I/O error) throws, naming `source`.
 std::string read_to_end(int fd, const std::string& source) {
   std::string content;
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     content.reserve(static_cast<std::size_t>(info.st_size));
   }
