@@ -31,7 +31,7 @@ bool is_dev_null(int fd) {
 }
 
 void wait_until_writable(int fd) noexcept {
-  pollfd request{fd, POLLOUT, 0};
+  pollfd request{.fd = fd, .events = POLLOUT, .revents = 0};
   // Any outcome is fine: the next write either succeeds or reports the real error.
   (void)::poll(&request, 1, -1);
 }
