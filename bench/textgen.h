@@ -38,8 +38,7 @@ inline std::string zipf_text(std::size_t tokens, std::uint64_t seed = 1) {
   text.reserve(tokens * 8);
   for (std::size_t i = 0; i < tokens; ++i) {
     if (i > 0) text += ' ';
-    const auto rank = std::upper_bound(cumulative.begin(), cumulative.end(), uniform(random)) -
-                      cumulative.begin();
+    const auto rank = std::ranges::upper_bound(cumulative, uniform(random)) - cumulative.begin();
     text += vocabulary[std::min<std::size_t>(static_cast<std::size_t>(rank), vocabulary_size - 1)];
   }
   return text;

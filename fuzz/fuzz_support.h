@@ -13,11 +13,17 @@
 namespace fuzz {
 
 // Reports `what` on stderr and aborts, which libFuzzer records as a crash with the
-// input that caused it. Kept on in every build, unlike assert().
-inline void check(bool holds, const char* what) {
-  if (holds) return;
+// input that caused it.
+[[noreturn]] inline void fail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
+}
+
+// Fails with `what` unless `holds`. Kept on in every build, unlike assert(). Where the
+// code goes on to use an optional, it calls fail() under an `if` instead, so that
+// clang-tidy sees the optional checked.
+inline void check(bool holds, const char* what) {
+  if (!holds) fail(what);
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `bytes`, read by the
@@ -47,6 +53,14 @@ inline std::optional<std::size_t> utf8_sequence_length(std::string_view bytes) {
                : std::nullopt;
   }
   return std::nullopt;
+}
+
+// The length of the sequence at the start of `bytes`, which the caller has already
+// made sure is well-formed UTF-8; fails when it is not.
+inline std::size_t valid_sequence_length(std::string_view bytes) {
+  const std::optional<std::size_t> length = utf8_sequence_length(bytes);
+  if (!length) fail("well-formed UTF-8 where the target has checked for it");
+  return *length;
 }
 
 inline bool is_valid_utf8(std::string_view bytes) {

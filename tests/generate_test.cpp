@@ -45,7 +45,7 @@ markov::UniformDraw scripted(std::vector<std::size_t> values, std::size_t parts 
 }
 
 ChainPart part_with_weights(const std::vector<int>& weights) {
-  ChainPart part{"w", {}};
+  ChainPart part{.word = "w", .followers = {}};
   for (const int weight : weights) part.followers.push_back({0, weight});
   return part;
 }
@@ -57,13 +57,16 @@ TEST(Choice, MapsEveryNumberToAFollowerOrARedraw) {
     std::vector<std::pair<int, std::size_t>>
         first_number_of;  // (number, position) where a run starts
   } cases[] = {
-      {{50, 50}, {{1, 1}, {50, 2}, {100, 0}}},
-      {{33, 33, 33}, {{1, 1}, {33, 2}, {66, 3}, {99, 0}}},
-      {{100}, {{1, 1}, {100, 0}}},
-      {{1, 99}, {{1, 2}, {100, 0}}},  // a first follower of weight 1 is never chosen
-      {{0, 100}, {{1, 2}, {100, 0}}},
-      {{17, 17, 17, 17, 17, 17}, {{1, 1}, {17, 2}, {34, 3}, {51, 4}, {68, 5}, {85, 6}}},
-      {{50, 0, 50}, {{1, 1}, {50, 3}, {100, 0}}},  // weight 0 takes no number
+      {.weights = {50, 50}, .first_number_of = {{1, 1}, {50, 2}, {100, 0}}},
+      {.weights = {33, 33, 33}, .first_number_of = {{1, 1}, {33, 2}, {66, 3}, {99, 0}}},
+      {.weights = {100}, .first_number_of = {{1, 1}, {100, 0}}},
+      // A first follower of weight 1 is never chosen.
+      {.weights = {1, 99}, .first_number_of = {{1, 2}, {100, 0}}},
+      {.weights = {0, 100}, .first_number_of = {{1, 2}, {100, 0}}},
+      {.weights = {17, 17, 17, 17, 17, 17},
+       .first_number_of = {{1, 1}, {17, 2}, {34, 3}, {51, 4}, {68, 5}, {85, 6}}},
+      // Weight 0 takes no number.
+      {.weights = {50, 0, 50}, .first_number_of = {{1, 1}, {50, 3}, {100, 0}}},
   };
   for (const auto& c : cases) {
     const ChainPart part = part_with_weights(c.weights);
@@ -139,10 +142,17 @@ TEST(Say, FixedWalks) {
     std::vector<std::size_t> draws;
     std::vector<std::string> words;
   } cases[] = {
-      {"a a", 8, {0, 5, 5, 5, 5, 5, 5, 5, 5}, std::vector<std::string>(9, "a")},
-      {"a b a", 0, {1}, {"b"}},  // no step, no draw beyond the start
-      {"a b a", 4, {0, 1, 1, 99, 1}, {"a", "b", "a", "b", "a"}},
-      {kSeedText, 3, {9, 60, 1, 1}, {"сво", "сво", "вы", "привет"}},
+      {.text = "a a",
+       .length = 8,
+       .draws = {0, 5, 5, 5, 5, 5, 5, 5, 5},
+       .words = std::vector<std::string>(9, "a")},
+      // No step, no draw beyond the start.
+      {.text = "a b a", .length = 0, .draws = {1}, .words = {"b"}},
+      {.text = "a b a", .length = 4, .draws = {0, 1, 1, 99, 1}, .words = {"a", "b", "a", "b", "a"}},
+      {.text = kSeedText,
+       .length = 3,
+       .draws = {9, 60, 1, 1},
+       .words = {"сво", "сво", "вы", "привет"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -21,7 +21,7 @@ struct Decoded {
 std::optional<Decoded> decode_utf8(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char lead = byte(0);
-  if (lead < 0x80) return Decoded{lead, 1};
+  if (lead < 0x80) return Decoded{.code_point = lead, .length = 1};
 
   std::size_t length = 0;
   char32_t value = 0;
@@ -43,7 +43,7 @@ std::optional<Decoded> decode_utf8(std::string_view bytes) {
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
     return std::nullopt;
   }
-  return Decoded{value, length};
+  return Decoded{.code_point = value, .length = length};
 }
 
 void append_hex_escape(std::string& out, char letter, char32_t value, int digits) {
@@ -73,13 +73,15 @@ Piece piece_at(std::string_view word, std::size_t i, char mark) {
   const auto lead = static_cast<unsigned char>(word[i]);
   if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
     const bool backslashed = lead == '\\' || lead == static_cast<unsigned char>(mark);
-    return {backslashed ? Piece::Kind::kBackslashed : Piece::Kind::kAsIs, 1, lead};
+    return {.kind = backslashed ? Piece::Kind::kBackslashed : Piece::Kind::kAsIs,
+            .bytes = 1,
+            .value = lead};
   }
   const std::optional<Decoded> decoded = decode_utf8(word.substr(i));
-  if (!decoded) return {Piece::Kind::kStrayByte, 1, lead};
+  if (!decoded) return {.kind = Piece::Kind::kStrayByte, .bytes = 1, .value = lead};
   const Piece::Kind kind =
       is_printable(decoded->code_point) ? Piece::Kind::kAsIs : Piece::Kind::kEscaped;
-  return {kind, decoded->length, decoded->code_point};
+  return {.kind = kind, .bytes = decoded->length, .value = decoded->code_point};
 }
 
 void append_escape_of(std::string& out, char32_t code_point) {

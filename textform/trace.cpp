@@ -22,8 +22,8 @@ constexpr std::size_t kMaxPending = IOV_MAX;
 constexpr std::size_t kPipeBytes = std::size_t{1} << 20;
 
 bool is_dev_null(int fd) {
-  struct stat target {};
-  struct stat null_device {};
+  struct stat target = {};
+  struct stat null_device = {};
   if (::fstat(fd, &target) != 0) return true;  // not open: nobody can read it
   if (!S_ISCHR(target.st_mode)) return false;
   return ::stat("/dev/null", &null_device) == 0 && S_ISCHR(null_device.st_mode) &&
@@ -31,7 +31,7 @@ bool is_dev_null(int fd) {
 }
 
 void wait_until_writable(int fd) noexcept {
-  pollfd request{fd, POLLOUT, 0};
+  pollfd request{.fd = fd, .events = POLLOUT, .revents = 0};
   // Any outcome is fine: the next write either succeeds or reports the real error.
   (void)::poll(&request, 1, -1);
 }
@@ -54,7 +54,7 @@ void prepare_standard_streams() noexcept {
 }
 
 TraceWriter::TraceWriter(int fd) : TraceWriter(fd, nullptr, !is_dev_null(fd)) {
-  struct stat target {};
+  struct stat target = {};
   if (active_ && ::fstat(fd, &target) == 0 && S_ISFIFO(target.st_mode)) {
     // A pipe of the default 64 KiB holds less than one block: the reader would sit idle
     // while the next block is formatted. With a larger pipe both sides keep moving. Not
