@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "markov/build.h"
-#include "tests/chain_fixtures.h"
+#include "testing/chain_fixtures.h"
 #include "tests/trace_lines.h"
 
 namespace {
