@@ -25,7 +25,8 @@ using olmiron::ResultLabel;
 
 namespace {
 
-// The topmost row with ink in `columns` of the label's rows, or -1.
+// The topmost row with ink within the label's rows, from first_column up to end_column,
+// or -1.
 int top_ink_row(const QImage& window, int first_column, int end_column) {
   const QRect rows = olmiron::answerr->geometry();
   return fixtures::top_ink_row(
