@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/chain_fixtures.h"
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/chain_fixtures.h"
+#include "testing/literal_builder/literal_builder.h"
 #include "tests/trace_lines.h"
 #include "textform/textform.h"
 

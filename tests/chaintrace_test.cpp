@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "markov/generate.h"
-#include "tests/chain_fixtures.h"
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/chain_fixtures.h"
+#include "testing/literal_builder/literal_builder.h"
 #include "tests/trace_lines.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "markov/build.h"
-#include "tests/chain_fixtures.h"
+#include "testing/chain_fixtures.h"
 #include "tests/trace_lines.h"
 
 namespace {
@@ -103,36 +103,37 @@ TEST(Choice, RedrawsWithoutRepeatingTheWeightList) {
 }
 
 TEST(Choice, DeadEndsFailWithTheWordNamed) {
-  const std::vector<std::vector<int>> dead_ends = {{}, {1}, {0, 1}, {0, 0, 0}};
-  for (const auto& weights : dead_ends) {
-    ChainPart part = part_with_weights(weights);
-    part.word = "it's\n";
+  // The word as messages quote it: whole when short, a huge one by its first characters
+  // and its length, so that the report stays one short line.
+  const struct {
+    std::vector<int> weights;
+    std::string word;
+    std::string named;
+  } cases[] = {
+      {{}, "it's\n", "\"it's\\n\""},
+      {{1}, "it's\n", "\"it's\\n\""},
+      {{0, 1}, "it's\n", "\"it's\\n\""},
+      {{0, 0, 0}, "it's\n", "\"it's\\n\""},
+      {{}, std::string(1000000, 'x'), "'" + std::string(59, 'x') + "…' (1000000 символов)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weights " << testing::PrintToString(c.weights)
+                                    << ", a word of " << c.word.size() << " bytes");
+    ChainPart part = part_with_weights(c.weights);
+    part.word = c.word;
     TraceWriter trace = TraceWriter::discarding();
+    markov::UniformDraw no_draws = scripted({});
     try {
-      markov::UniformDraw draw = scripted({});
-      (void)markov::choice(part, draw, trace);
-      ADD_FAILURE() << "no dead end for weights " << testing::PrintToString(weights);
+      (void)markov::choice(part, no_draws, trace);
+      ADD_FAILURE() << "no dead end";
     } catch (const markov::DeadEnd& dead_end) {
-      EXPECT_NE(std::string(dead_end.what()).find("\"it's\\n\""), std::string::npos)
-          << dead_end.what();
+      EXPECT_EQ(std::string(dead_end.what()),
+                "тупик: у слова " + c.named + " нет продолжения, которое можно выбрать");
     }
   }
   TraceWriter trace = TraceWriter::discarding();
   markov::UniformDraw draw = scripted({1});
   EXPECT_EQ(markov::choice(part_with_weights({0, 2}), draw, trace), 2u);  // total 2 takes 1
-
-  // A huge word is named by its first characters and its length: one short line.
-  ChainPart huge = part_with_weights({});
-  huge.word = std::string(1000000, 'x');
-  markov::UniformDraw no_draws = scripted({});
-  try {
-    (void)markov::choice(huge, no_draws, trace);
-    ADD_FAILURE() << "no dead end for a part without followers";
-  } catch (const markov::DeadEnd& dead_end) {
-    const std::string what = dead_end.what();
-    EXPECT_EQ(what, "тупик: у слова '" + std::string(59, 'x') +
-                        "…' (1000000 символов) нет продолжения, которое можно выбрать");
-  }
 }
 
 TEST(Say, FixedWalks) {

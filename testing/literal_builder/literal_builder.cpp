@@ -1,4 +1,4 @@
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/literal_builder/literal_builder.h"
 
 #include <algorithm>
 #include <string>

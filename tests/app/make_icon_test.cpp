@@ -39,7 +39,7 @@ double mean_difference(const QImage& one, const QImage& other) {
 
 }  // namespace
 
-class IconTest : public QObject {
+class MakeIconTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -89,5 +89,5 @@ class IconTest : public QObject {
   }
 };
 
-QTEST_MAIN(IconTest)
-#include "icon_test.moc"
+QTEST_MAIN(MakeIconTest)
+#include "make_icon_test.moc"

@@ -1,4 +1,5 @@
-// What the core's tests share: the seed text and building without a trace.
+// Chains for the tests and the window benchmark: the program's seed text, which its
+// header keeps free of Qt, and building a chain without its trace.
 #pragma once
 
 #include <string_view>
