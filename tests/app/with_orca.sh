@@ -9,11 +9,12 @@
 # and turns its bridge on, as the screen reader has switched accessibility on. Then
 # stops them all, whatever happened, and exits with COMMAND's status.
 #
-# Every line that Orca speaks is in LOG as "SPEECH OUTPUT: 'text'", written when Orca
-# hands the text to the speech server; the speech server's own log, with each text it
-# got, is kept beside LOG as LOG.speech-dispatcher. Orca writes LOG only buffered, so
-# it is complete once this script is done. A missing tool fails the run: script/bootstrap
-# installs them all.
+# Every text that Orca speaks is in LOG on a line "SPEECH OUTPUT: 'text'", written as
+# Orca hands it to the speech server. Orca writes LOG through a buffer, so LOG is
+# complete only once this script is done. The speech server's own log, which has each
+# text as it comes in, as "Queueing message |<speak>text</speak>|" with SSML marks
+# between the words, is in SPEECH_DISPATCHER_LOG while COMMAND runs, and is kept as
+# LOG.speech-dispatcher. A missing tool fails the run: script/bootstrap installs them all.
 set -uo pipefail
 
 fail() {
@@ -27,9 +28,27 @@ fi
 log=$1
 shift
 
-for tool in dbus-daemon dbus-send orca speech-dispatcher; do
+for tool in unshare mount dbus-daemon dbus-send orca speech-dispatcher; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (script/bootstrap installs it)"
 done
+
+# Orca will not start while any other process of the same user is named orca, which
+# another run of this script may have going, on this machine or in a Debian root on it.
+# So the whole run, COMMAND included, has a process namespace of its own, where this
+# script is process 1: Orca sees only its own run, and whatever is left when this script
+# ends goes with the namespace. Without root, a user namespace gives the right to make it.
+if (($$ != 1)); then
+  as_root=()
+  ((EUID == 0)) || as_root=(--user --map-root-user)
+  # Mounts keep their propagation: in a Debian root made by script/in-debian, / is no
+  # mount point, which unshare's default of making / private does not take.
+  exec unshare "${as_root[@]}" --pid --fork --mount --propagation unchanged --kill-child \
+    bash "$0" "$log" "$@"
+fi
+# The namespace's own /proc, made private first, so that it shows in no other mount
+# namespace.
+{ mount --make-private /proc && mount -t proc proc /proc; } ||
+  fail "cannot mount a /proc of this run's own"
 bus_launcher=/usr/libexec/at-spi-bus-launcher
 [[ -x $bus_launcher ]] || fail "$bus_launcher is not installed (at-spi2-core; script/bootstrap installs it)"
 [[ -n ${DISPLAY:-} ]] || fail "no DISPLAY: run this under an X server (with_xvfb.sh)"
@@ -148,6 +167,9 @@ for ((tries = 0; tries < 300; tries++)); do
 done
 ((listening)) || fail "Orca did not start listening: $(tail -c 2000 "$scratch/orca.log")"
 
+# The speech server's log grows as Orca speaks, unlike LOG: a check made while COMMAND
+# runs reads it there.
+export SPEECH_DISPATCHER_LOG=$scratch/runtime/speech-dispatcher/log/speech-dispatcher.log
 "$@"
 status=$?
 exit "$status"
