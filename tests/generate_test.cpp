@@ -110,11 +110,13 @@ TEST(Choice, DeadEndsFailWithTheWordNamed) {
     std::string word;
     std::string named;
   } cases[] = {
-      {{}, "it's\n", "\"it's\\n\""},
-      {{1}, "it's\n", "\"it's\\n\""},
-      {{0, 1}, "it's\n", "\"it's\\n\""},
-      {{0, 0, 0}, "it's\n", "\"it's\\n\""},
-      {{}, std::string(1000000, 'x'), "'" + std::string(59, 'x') + "…' (1000000 символов)"},
+      {.weights = {}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {1}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {0, 1}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {0, 0, 0}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {},
+       .word = std::string(1000000, 'x'),
+       .named = "'" + std::string(59, 'x') + "…' (1000000 символов)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "weights " << testing::PrintToString(c.weights)

@@ -405,7 +405,7 @@ class BinaryTest : public QObject {
     QElapsedTimer waited;
     waited.start();
     QByteArray out;
-    while (!(run.started.elapsed() >= pause_ms && waits_in_event_loop(run.program.processId()))) {
+    while (run.started.elapsed() < pause_ms || !waits_in_event_loop(run.program.processId())) {
       QVERIFY2(run.program.state() == QProcess::Running,
                qPrintable(QString::fromUtf8(run.program.readAllStandardError())));
       QVERIFY2(waited.elapsed() < 30'000, "the program never reached its event loop");

@@ -144,8 +144,13 @@ class FailureReportTest : public QObject {
                  placed.top() <= pressed.bottom() + 2 * pressed.height() &&
                  placed.left() <= pressed.right() && placed.right() >= pressed.left(),
              qPrintable(QStringLiteral("balloon at %1,%2 %3x%4, button at %5,%6 %7x%8")
-                            .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
-                            .arg(pressed.x()).arg(pressed.y()).arg(pressed.width())
+                            .arg(placed.x())
+                            .arg(placed.y())
+                            .arg(placed.width())
+                            .arg(placed.height())
+                            .arg(pressed.x())
+                            .arg(pressed.y())
+                            .arg(pressed.width())
                             .arg(pressed.height())));
     // A screen reader finds a tooltip with that text, and the button described by it.
     QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(balloon);

@@ -58,11 +58,21 @@ struct ExpectedWidget {
 };
 std::vector<ExpectedWidget> five_widgets() {
   return {
-      {olmiron::answerr, QStringLiteral("Тут появится результат генерации"), QString()},
-      {olmiron::button, QStringLiteral("Сгенерировать"), QString()},
-      {olmiron::changer, QString(), QStringLiteral("Текст для новой цепи маркова")},
-      {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе"), QString()},
-      {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"), QString()},
+      {.widget = olmiron::answerr,
+       .text = QStringLiteral("Тут появится результат генерации"),
+       .spoken_name = QString()},
+      {.widget = olmiron::button,
+       .text = QStringLiteral("Сгенерировать"),
+       .spoken_name = QString()},
+      {.widget = olmiron::changer,
+       .text = QString(),
+       .spoken_name = QStringLiteral("Текст для новой цепи маркова")},
+      {.widget = olmiron::change,
+       .text = QStringLiteral("Изменить цепь маркова на ту, что в вводе"),
+       .spoken_name = QString()},
+      {.widget = olmiron::message,
+       .text = QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"),
+       .spoken_name = QString()},
   };
 }
 
