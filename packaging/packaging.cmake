@@ -1,14 +1,13 @@
-# The Debian package: `cpack -G DEB` in the build folder writes
-# olmiron_<version>_amd64.deb, installing into /usr, with its dependencies computed by
-# dpkg-shlibdeps and the documents Debian wants beside every package.
-# Only the desktop program is packaged.
+# How the desktop program is shipped. install.cmake says what `cmake --install` lays
+# out; the rest is the Debian package: `cpack -G DEB` in the build folder writes
+# olmiron_<version>_amd64.deb of those files, installing into /usr, with its dependencies
+# computed by dpkg-shlibdeps. Only the desktop program is installed and packaged.
 if(NOT OLMIRON_BUILD_APP)
   return()
 endif()
-include(GNUInstallDirs)
-
 set(OLMIRON_PACKAGE_MAINTAINER "Brakkenwold <olmiron@users.noreply.invalid>"
     CACHE STRING "The Maintainer field of the Debian package and of its changelog")
+include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -32,25 +31,5 @@ a built-in Russian text, and it can be rebuilt from any text typed into the
 window.
 Started from a terminal, it writes a detailed trace of every step to standard
 output. Started from the menu, it writes nothing there.]])
-
-# /usr/share/doc/olmiron: the copyright file as it is, and the changelog compressed the
-# way Debian keeps it (gzip -9, no name or time stamp inside), as is the manual page.
-set(OLMIRON_DOC_STAGING ${CMAKE_BINARY_DIR}/packaging)
-string(TIMESTAMP OLMIRON_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${OLMIRON_DOC_STAGING}/changelog @ONLY)
-find_program(GZIP_PROGRAM gzip REQUIRED)
-set(OLMIRON_MANUAL ${OLMIRON_DOC_STAGING}/olmiron.1)
-configure_file(${PROJECT_SOURCE_DIR}/app/olmiron.1.in ${OLMIRON_MANUAL} @ONLY)
-add_custom_command(
-  OUTPUT ${OLMIRON_DOC_STAGING}/changelog.gz ${OLMIRON_DOC_STAGING}/olmiron.1.gz
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${OLMIRON_DOC_STAGING}/changelog > ${OLMIRON_DOC_STAGING}/changelog.gz
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${OLMIRON_MANUAL} > ${OLMIRON_DOC_STAGING}/olmiron.1.gz
-  DEPENDS ${OLMIRON_DOC_STAGING}/changelog ${OLMIRON_MANUAL}
-  COMMENT "Compressing the changelog and the manual page")
-add_custom_target(olmiron_package_docs ALL
-                  DEPENDS ${OLMIRON_DOC_STAGING}/changelog.gz ${OLMIRON_DOC_STAGING}/olmiron.1.gz)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${OLMIRON_DOC_STAGING}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${OLMIRON_DOC_STAGING}/olmiron.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 include(CPack)
