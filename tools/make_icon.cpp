@@ -243,7 +243,8 @@ QByteArray ico(const std::vector<QImage>& images) {
 // that an icon file can hold.
 std::optional<int> icon_size(std::string_view argument) {
   int size = 0;
-  const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), size);
+  const auto [end, error] =
+      std::from_chars(argument.data(), argument.data() + argument.size(), size);
   if (error != std::errc{} || end != argument.data() + argument.size()) return std::nullopt;
   if (size < 1 || size > max_icon_side_pixels) return std::nullopt;
   return size;
@@ -265,7 +266,8 @@ int main(int argc, char* argv[]) {
   for (int i = 2; i < argc; ++i) {
     const std::optional<int> size = icon_size(argv[i]);
     if (!size) {
-      std::fprintf(stderr, "make_icon: not a size from 1 to %d: %s\n", max_icon_side_pixels, argv[i]);
+      std::fprintf(stderr, "make_icon: not a size from 1 to %d: %s\n", max_icon_side_pixels,
+                   argv[i]);
       return 2;
     }
     sizes.push_back(*size);
