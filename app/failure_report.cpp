@@ -34,7 +34,7 @@ void write_all(int fd, std::string_view bytes) noexcept {
 // How long a failure's balloon stays up unless the next action takes it down.
 constexpr int failure_balloon_ms = 8000;
 // The characters on one line of the balloon, where the words allow.
-constexpr qsizetype balloon_line_length = 48;
+constexpr qsizetype max_balloon_line_characters = 48;
 
 // `text` with some of its spaces turned into line breaks, so that its lines are at
 // most `length` characters long, but for a word longer than that on a line of its own.
@@ -68,8 +68,9 @@ void show_failure_in_window(QWidget* pressed, const QString& text) {
   if (!heading.isEmpty()) heading[0] = heading[0].toUpper();
   // The lines are broken here: a balloon does not wrap plain text, and wraps rich text
   // to a narrow column.
-  QString lines = heading.isEmpty() ? broken_into_lines(why, balloon_line_length)
-                                    : heading + u'\n' + broken_into_lines(why, balloon_line_length);
+  QString lines = heading.isEmpty()
+                      ? broken_into_lines(why, max_balloon_line_characters)
+                      : heading + u'\n' + broken_into_lines(why, max_balloon_line_characters);
   // A balloon shows markup as markup, and the reason may quote the user's words. It
   // takes a text for markup by what comes before the first line break, which is ours
   // ("Генерация не удалась:"); should that ever look like markup, the text goes in
@@ -87,7 +88,7 @@ void show_failure_in_window(QWidget* pressed, const QString& text) {
 }  // namespace
 
 std::string failure_text(std::string_view what, std::string_view reason) {
-  constexpr std::size_t room = most_report_bytes - report_prefix.size() - 1;  // 1: the line feed
+  constexpr std::size_t room = max_report_bytes - report_prefix.size() - 1;  // 1: the line feed
   std::string text(what);
   text += ": ";
   // Only the start is kept, so the copy of a huge reason is cut before it is made.

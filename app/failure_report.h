@@ -11,7 +11,7 @@ class QWidget;
 namespace olmiron {
 
 // "<what>: <reason>" as a failure is reported: line breaks become spaces, and a text
-// longer than a report line can carry (most_report_bytes, with the prefix "olmiron: "
+// longer than a report line can carry (max_report_bytes, with the prefix "olmiron: "
 // and the line feed) is cut at a character boundary and ends in "…".
 [[nodiscard]] std::string failure_text(std::string_view what, std::string_view reason);
 

@@ -75,7 +75,7 @@ void set_icon() {
   } catch (const IconRefused& refused) {
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(icon_file));
     throw std::runtime_error("не читается значок окна " +
-                             shortened_keeping_end(path.toStdString(), most_path_bytes) + ": " +
+                             shortened_keeping_end(path.toStdString(), max_path_bytes) + ": " +
                              refused.what());
   }
 }

@@ -35,8 +35,8 @@ bool drawn_as_space(char32_t code_point) {
 
 }  // namespace
 
-QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype most_characters) {
-  const qsizetype end = whole_code_points(text, std::min(text.size(), most_characters));
+QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype max_characters) {
+  const qsizetype end = whole_code_points(text, std::min(text.size(), max_characters));
   QString shown = text.left(end);
   for (QChar& character : shown) {
     if (drawn_as_space(character.unicode())) character = u' ';
@@ -218,8 +218,8 @@ bool ResultLabel::event(QEvent* event) {
     const auto* help = static_cast<QHelpEvent*>(event);
     if (isCutOff()) {
       QToolTip::showText(help->globalPos(),
-                         tooltip_text(text(), tooltip_line_characters, tooltip_characters), this,
-                         rect());
+                         tooltip_text(text(), max_tooltip_line_characters, max_tooltip_characters),
+                         this, rect());
     } else {
       QToolTip::hideText();
       event->ignore();

@@ -12,12 +12,12 @@ class QMenu;
 
 namespace olmiron {
 
-// The text a tooltip shows for `text`: at most `most_characters` of it, then "…" when
+// The text a tooltip shows for `text`: at most `max_characters` of it, then "…" when
 // there was more, broken into lines of at most `line_characters` (at the last space
 // that fits, or inside a word with none), as escaped rich text so that markup in it
-// reads as typed. Control characters read as spaces. Costs O(min(size, most)).
+// reads as typed. Control characters read as spaces. Costs O(min(size, max_characters)).
 [[nodiscard]] QString tooltip_text(const QString& text, qsizetype line_characters,
-                                   qsizetype most_characters);
+                                   qsizetype max_characters);
 
 // The part of a long text that a paint event draws: QChars [first, end) of the text,
 // lying from x `left` to x `right`.
@@ -63,8 +63,8 @@ class ResultLabel : public QLabel {
   // about 9 ms from a new text to its paint, and ten times as long at ten times it.
   static constexpr qsizetype long_text_characters = 10'000;
   // What the cut-off text's tooltip carries at most, and its line length.
-  static constexpr qsizetype tooltip_characters = 2'000;
-  static constexpr qsizetype tooltip_line_characters = 80;
+  static constexpr qsizetype max_tooltip_characters = 2'000;
+  static constexpr qsizetype max_tooltip_line_characters = 80;
 
   ResultLabel(const QString& text, QWidget* parent);
 

@@ -83,11 +83,11 @@ Outcome run_shell(const std::string& command,
   return outcome;
 }
 
-const std::string kTool = CHAINTRACE_PATH;
+const std::string tool = CHAINTRACE_PATH;
 
 // The seed text on the standard input of what follows in the pipeline.
 std::string seed_text_into() {
-  return "printf '%s' '" + std::string(fixtures::kSeedText) + "' | ";
+  return "printf '%s' '" + std::string(fixtures::seed_text) + "' | ";
 }
 
 // What `times` generations of `steps` steps from `seed` write, through the library.
@@ -115,57 +115,57 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
     std::string err;        // a part of the one line on stderr; empty: nothing on stderr
     bool whole_out = true;  // false: `out` only begins the output
   } cases[] = {
-      {"building trace", kTool + " build - < /dev/null", 0, literal::traced_fast_gen("").trace, ""},
-      {"chain, the line feed in the last token", kTool + " chain /dev/stdin <<EOF\nx a x b\nEOF", 0,
+      {"building trace", tool + " build - < /dev/null", 0, literal::traced_fast_gen("").trace, ""},
+      {"chain, the line feed in the last token", tool + " chain /dev/stdin <<EOF\nx a x b\nEOF", 0,
        "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n", ""},
-      {"chain of an empty text", kTool + " chain - < /dev/null", 0, "[{'_word': ''}]\n", ""},
-      {"seeded say", seed_text_into() + kTool + " say - --seed 7 --times 3 --steps 5", 0,
-       library_say_trace(fixtures::kSeedText, 5, 3, 7), ""},
-      {"options before FILE", "printf 'a a' | " + kTool + " say --steps 1 -", 0, one_step_on_a_a,
+      {"chain of an empty text", tool + " chain - < /dev/null", 0, "[{'_word': ''}]\n", ""},
+      {"seeded say", seed_text_into() + tool + " say - --seed 7 --times 3 --steps 5", 0,
+       library_say_trace(fixtures::seed_text, 5, 3, 7), ""},
+      {"options before FILE", "printf 'a a' | " + tool + " say --steps 1 -", 0, one_step_on_a_a,
        ""},
-      {"dead end", "printf b | " + kTool + " say -", 1,
+      {"dead end", "printf b | " + tool + " say -", 1,
        trace_lines({"[{'_word': 'b'}] input list 2 say", "{'_word': 'b'} wordn", "[]"}),
        "chaintrace: тупик: у слова 'b' нет продолжения"},
       {"dead end on a huge word",
-       "head -c 1000000 /dev/zero | tr '\\0' x | " + kTool + " say - > /dev/null", 1, "",
+       "head -c 1000000 /dev/zero | tr '\\0' x | " + tool + " say - > /dev/null", 1, "",
        "…' (1000000 символов) нет продолжения"},
       {"dead end on a huge word of four-byte characters",
-       "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + kTool +
+       "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + tool +
            " say - > /dev/null",
        1, "", "…' (1000 символов) нет продолжения"},
-      {"help", kTool + " --help", 0, "usage: chaintrace build FILE", "", false},
-      {"help after a command", kTool + " say --help", 0, "usage: chaintrace build FILE", "", false},
-      {"no arguments", kTool, 2, "", "usage: chaintrace build FILE"},
-      {"missing file", kTool + " build /nonexistent/file", 2, "",
+      {"help", tool + " --help", 0, "usage: chaintrace build FILE", "", false},
+      {"help after a command", tool + " say --help", 0, "usage: chaintrace build FILE", "", false},
+      {"no arguments", tool, 2, "", "usage: chaintrace build FILE"},
+      {"missing file", tool + " build /nonexistent/file", 2, "",
        "cannot open '/nonexistent/file': No such file"},
       {"no permission",
        // Root reads anything unless it gives up the capabilities that let it.
        "f=$(mktemp); chmod 000 \"$f\"; drop=; [ \"$(id -u)\" = 0 ] && "
        "drop='setpriv --bounding-set=-dac_override,-dac_read_search'; $drop " +
-           kTool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
+           tool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
        2, "", "Permission denied"},
-      {"folder as FILE", kTool + " build /", 2, "", "cannot read '/': Is a directory"},
-      {"folder as standard input", kTool + " build - < /", 2, "",
+      {"folder as FILE", tool + " build /", 2, "", "cannot read '/': Is a directory"},
+      {"folder as standard input", tool + " build - < /", 2, "",
        "cannot read standard input: Is a directory"},
-      {"standard input open for writing only", kTool + " say - 0> /dev/null", 2, "",
+      {"standard input open for writing only", tool + " say - 0> /dev/null", 2, "",
        "cannot read standard input: Bad file descriptor"},
-      {"I/O error", kTool + " chain /proc/self/mem", 2, "",
+      {"I/O error", tool + " chain /proc/self/mem", 2, "",
        "cannot read '/proc/self/mem': Input/output error"},
-      {"unknown command", kTool + " frobnicate x", 2, "", "unknown command 'frobnicate'"},
-      {"not a number", kTool + " say - --steps many < /dev/null", 2, "",
+      {"unknown command", tool + " frobnicate x", 2, "", "unknown command 'frobnicate'"},
+      {"not a number", tool + " say - --steps many < /dev/null", 2, "",
        "--steps takes a whole number, not 'many'"},
-      {"a number too large", kTool + " say - --times 18446744073709551616 < /dev/null", 2, "",
+      {"a number too large", tool + " say - --times 18446744073709551616 < /dev/null", 2, "",
        "--times is at most 18446744073709551615, not '18446744073709551616'"},
-      {"unknown option", kTool + " say - --bogus abc < /dev/null", 2, "",
+      {"unknown option", tool + " say - --bogus abc < /dev/null", 2, "",
        "unknown option '--bogus'"},
-      {"missing value at the end", kTool + " say - --steps < /dev/null", 2, "",
+      {"missing value at the end", tool + " say - --steps < /dev/null", 2, "",
        "the value of --steps is missing"},
-      {"missing value before an option", kTool + " say - --times --seed 1 < /dev/null", 2, "",
+      {"missing value before an option", tool + " say - --times --seed 1 < /dev/null", 2, "",
        "the value of --times is missing"},
-      {"two files", kTool + " say --steps 3 - extra < /dev/null", 2, "",
+      {"two files", tool + " say --steps 3 - extra < /dev/null", 2, "",
        "one FILE only, but '-' and 'extra' were given"},
-      {"no file", kTool + " say --steps 3", 2, "", "FILE is missing"},
-      {"an option of say on build", kTool + " build - --times 2 < /dev/null", 2, "",
+      {"no file", tool + " say --steps 3", 2, "", "FILE is missing"},
+      {"an option of say on build", tool + " build - --times 2 < /dev/null", 2, "",
        "--times is an option of say only"},
   };
   for (const auto& c : cases) {
@@ -198,7 +198,7 @@ TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
   for (const std::string_view options : endless) {
     SCOPED_TRACE(options);
     const Outcome outcome = run_shell(
-        seed_text_into() + "exec timeout 30 " + kTool + " say - " + std::string(options), 1000);
+        seed_text_into() + "exec timeout 30 " + tool + " say - " + std::string(options), 1000);
     EXPECT_GE(outcome.out.size(), 1000u);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
@@ -209,7 +209,7 @@ TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
 // (Holding 4,000,000 words takes well over 100 MB.)
 TEST(Chaintrace, LongWalksRunInTheMemoryOfTheChain) {
   const Outcome outcome =
-      run_shell(seed_text_into() + "exec " + kTool + " say - --steps 4000000 > /dev/null");
+      run_shell(seed_text_into() + "exec " + tool + " say - --steps 4000000 > /dev/null");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_LT(outcome.max_rss_kb, 64 * 1024);
 }

@@ -19,7 +19,7 @@ using markov::ChainPart;
 using textform::TraceWriter;
 
 using fixtures::build;
-using fixtures::kSeedText;
+using fixtures::seed_text;
 using fixtures::trace_lines;
 
 // A random source that plays back a script, and checks that every draw asks for the
@@ -142,7 +142,7 @@ TEST(Say, FixedWalks) {
       {"a a", 8, {0, 5, 5, 5, 5, 5, 5, 5, 5}, std::vector<std::string>(9, "a")},
       {"a b a", 0, {1}, {"b"}},  // no step, no draw beyond the start
       {"a b a", 4, {0, 1, 1, 99, 1}, {"a", "b", "a", "b", "a"}},
-      {kSeedText, 3, {9, 60, 1, 1}, {"сво", "сво", "вы", "привет"}},
+      {seed_text, 3, {9, 60, 1, 1}, {"сво", "сво", "вы", "привет"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -236,10 +236,10 @@ TEST(Walk, StopsWhenTheVisitSaysSoAndVisitsUpToADeadEnd) {
 }
 
 TEST(Say, SeedChainWalksStayInTheText) {
-  const Chain chain = build(kSeedText);
+  const Chain chain = build(seed_text);
   std::set<std::string> words;
   std::set<std::pair<std::string, std::string>> pairs;
-  const std::vector<std::string_view> tokens = markov::split(kSeedText);
+  const std::vector<std::string_view> tokens = markov::split(seed_text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     words.emplace(tokens[i]);
     if (i + 1 < tokens.size()) pairs.emplace(tokens[i], tokens[i + 1]);
