@@ -3,12 +3,18 @@
 // reader is told of.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class QWidget;
 
 namespace olmiron {
+
+// The longest line, its line feed included, that the program writes on stderr.
+inline constexpr std::size_t max_report_bytes = 300;
+// The most of a file's path that a report quotes.
+inline constexpr std::size_t max_path_bytes = 120;
 
 // "<what>: <reason>" as a failure is reported: line breaks become spaces, and a text
 // longer than a report line can carry (max_report_bytes, with the prefix "olmiron: "

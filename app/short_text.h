@@ -8,11 +8,6 @@
 
 namespace olmiron {
 
-// The longest line, its line feed included, that the program writes on stderr.
-inline constexpr std::size_t max_report_bytes = 300;
-// The most of a file's path that a report quotes.
-inline constexpr std::size_t max_path_bytes = 120;
-
 // `text` itself when it has at most `max_bytes` bytes; otherwise its start, cut at a
 // character boundary and followed by "…", in at most `max_bytes` bytes all told.
 // A boundary is looked for within 3 bytes, so text that is not UTF-8 is cut as bytes.
