@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
 
   // The program's entry, with the seed chain again so that a click on Generate costs
   // what it usually does, then a plain QLineEdit in a window of the same size.
-  olmiron::chain = fixtures::build(fixtures::kSeedText);
+  olmiron::chain = fixtures::build(fixtures::seed_text);
   for (const qsizetype characters : {1'000'000, 10'000'000}) {
     measure_entry(
         "entry", *olmiron::root, *olmiron::changer, *olmiron::button,

@@ -87,11 +87,11 @@ inline char32_t utf8_code_point(std::string_view bytes, std::size_t length) {
 // token list takes at most 4 bytes per byte of text (an escape such as \xff) plus 4
 // per token, and the chain text is bounded the same way, hence the estimate below.
 inline bool building_trace_is_small(std::string_view text) {
-  constexpr std::uint64_t kTraceBudget = std::uint64_t{8} << 20;
+  constexpr std::uint64_t max_trace_bytes = std::uint64_t{8} << 20;
   std::uint64_t tokens = 1;
   for (const char c : text) tokens += c == ' ' ? 1 : 0;
   const std::uint64_t line = 4 * text.size() + 4 * tokens + 64;
-  return (tokens + 2) * (tokens + 2) * 2 * line <= kTraceBudget;
+  return (tokens + 2) * (tokens + 2) * 2 * line <= max_trace_bytes;
 }
 
 }  // namespace fuzz

@@ -192,8 +192,8 @@ void check_message_form(std::string_view word, std::string_view quoted) {
   const std::string shown = textform::quoted_for_message(word);
   fuzz::check(fuzz::is_valid_utf8(shown), "a message's word is valid UTF-8");
   fuzz::check(shown.size() <= 164, "a message's word takes at most 164 bytes");
-  if (code_points(quoted) <= textform::kMessageWordChars + 1 &&
-      quoted.size() <= textform::kMessageWordBytes + 1) {
+  if (code_points(quoted) <= textform::max_message_word_chars + 1 &&
+      quoted.size() <= textform::max_message_word_bytes + 1) {
     fuzz::check(shown == quoted, "a short word reads as its quoted form");
     return;
   }
@@ -207,10 +207,10 @@ void check_message_form(std::string_view word, std::string_view quoted) {
   fuzz::check(quoted.starts_with(kept), "a cut word shows the start of its quoted form");
   const std::size_t kept_chars = code_points(kept);
   // Whichever limit cut the word, what was left out of it is less than one escape.
-  fuzz::check(kept_chars <= textform::kMessageWordChars &&
-                  kept.size() <= textform::kMessageWordBytes &&
-                  (kept_chars > textform::kMessageWordChars - 10 ||
-                   kept.size() > textform::kMessageWordBytes - 10),
+  fuzz::check(kept_chars <= textform::max_message_word_chars &&
+                  kept.size() <= textform::max_message_word_bytes &&
+                  (kept_chars > textform::max_message_word_chars - 10 ||
+                   kept.size() > textform::max_message_word_bytes - 10),
               "a cut word shows up to 60 characters and 120 bytes, less at most one escape");
   const std::optional<Unquoted> back = unquote(std::string(kept) + mark);
   fuzz::check(back.has_value() && back->length == kept.size() + 1,

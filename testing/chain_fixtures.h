@@ -9,7 +9,7 @@
 
 namespace fixtures {
 
-inline constexpr std::string_view kSeedText = olmiron::seed_text;
+inline constexpr std::string_view seed_text = olmiron::seed_text;
 
 // The chain of `text`, with the trace discarded.
 inline markov::Chain build(std::string_view text) {

@@ -19,7 +19,7 @@ using markov::Chain;
 using textform::TraceWriter;
 
 using fixtures::build;
-using fixtures::kSeedText;
+using fixtures::seed_text;
 using fixtures::trace_lines;
 
 std::string building_trace(std::string_view text) {
@@ -118,7 +118,7 @@ TEST(Gen, ChainsOfWorkedExamples) {
     std::string_view text;
     std::vector<std::string> parts;
   } cases[] = {
-      {.text = kSeedText,
+      {.text = seed_text,
        .parts = {"привет: вы 50 всем 50", "всем: привет 50 вы 50", "вы: привет 33 на 33 соверма 33",
                  "на: канале 100", "канале: бурмяка 100", "бурмяка: вильдоза 100",
                  "вильдоза: и 100", "и: всем 100", "соверма: сво 100", "сво: вы 50 сво 50"}},
@@ -210,7 +210,7 @@ TEST(Gen, TracesOfWorkedExamples) {
 // writer's by-reference path (token lists longer than its copy threshold).
 std::vector<std::string> differential_texts() {
   std::vector<std::string> texts = {
-      std::string(kSeedText),
+      std::string(seed_text),
       "a b a",
       "",
       " ",

@@ -84,11 +84,11 @@ Outcome run_shell(const std::string& command,
   return outcome;
 }
 
-const std::string kTool = CHAINTRACE_PATH;
+const std::string tool = CHAINTRACE_PATH;
 
 // The seed text on the standard input of what follows in the pipeline.
 std::string seed_text_into() {
-  return "printf '%s' '" + std::string(fixtures::kSeedText) + "' | ";
+  return "printf '%s' '" + std::string(fixtures::seed_text) + "' | ";
 }
 
 // What `times` generations of `steps` steps from `seed` write, through the library.
@@ -117,66 +117,66 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
     bool whole_out = true;  // false: `out` only begins the output
   } cases[] = {
       {.name = "building trace",
-       .command = kTool + " build - < /dev/null",
+       .command = tool + " build - < /dev/null",
        .status = 0,
        .out = literal::traced_fast_gen("").trace,
        .err = ""},
       {.name = "chain, the line feed in the last token",
-       .command = kTool + " chain /dev/stdin <<EOF\nx a x b\nEOF",
+       .command = tool + " chain /dev/stdin <<EOF\nx a x b\nEOF",
        .status = 0,
        .out =
            "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n",
        .err = ""},
       {.name = "chain of an empty text",
-       .command = kTool + " chain - < /dev/null",
+       .command = tool + " chain - < /dev/null",
        .status = 0,
        .out = "[{'_word': ''}]\n",
        .err = ""},
       {.name = "seeded say",
-       .command = seed_text_into() + kTool + " say - --seed 7 --times 3 --steps 5",
+       .command = seed_text_into() + tool + " say - --seed 7 --times 3 --steps 5",
        .status = 0,
-       .out = library_say_trace(fixtures::kSeedText, 5, 3, 7),
+       .out = library_say_trace(fixtures::seed_text, 5, 3, 7),
        .err = ""},
       {.name = "options before FILE",
-       .command = "printf 'a a' | " + kTool + " say --steps 1 -",
+       .command = "printf 'a a' | " + tool + " say --steps 1 -",
        .status = 0,
        .out = one_step_on_a_a,
        .err = ""},
       {.name = "dead end",
-       .command = "printf b | " + kTool + " say -",
+       .command = "printf b | " + tool + " say -",
        .status = 1,
        .out = trace_lines({"[{'_word': 'b'}] input list 2 say", "{'_word': 'b'} wordn", "[]"}),
        .err = "chaintrace: тупик: у слова 'b' нет продолжения"},
       {.name = "dead end on a huge word",
-       .command = "head -c 1000000 /dev/zero | tr '\\0' x | " + kTool + " say - > /dev/null",
+       .command = "head -c 1000000 /dev/zero | tr '\\0' x | " + tool + " say - > /dev/null",
        .status = 1,
        .out = "",
        .err = "…' (1000000 символов) нет продолжения"},
       {.name = "dead end on a huge word of four-byte characters",
-       .command = "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + kTool +
+       .command = "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + tool +
                   " say - > /dev/null",
        .status = 1,
        .out = "",
        .err = "…' (1000 символов) нет продолжения"},
       {.name = "help",
-       .command = kTool + " --help",
+       .command = tool + " --help",
        .status = 0,
        .out = "usage: chaintrace build FILE",
        .err = "",
        .whole_out = false},
       {.name = "help after a command",
-       .command = kTool + " say --help",
+       .command = tool + " say --help",
        .status = 0,
        .out = "usage: chaintrace build FILE",
        .err = "",
        .whole_out = false},
       {.name = "no arguments",
-       .command = kTool,
+       .command = tool,
        .status = 2,
        .out = "",
        .err = "usage: chaintrace build FILE"},
       {.name = "missing file",
-       .command = kTool + " build /nonexistent/file",
+       .command = tool + " build /nonexistent/file",
        .status = 2,
        .out = "",
        .err = "cannot open '/nonexistent/file': No such file"},
@@ -184,72 +184,72 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
        // Root reads anything unless it gives up the capabilities that let it.
        .command = "f=$(mktemp); chmod 000 \"$f\"; drop=; [ \"$(id -u)\" = 0 ] && "
                   "drop='setpriv --bounding-set=-dac_override,-dac_read_search'; $drop " +
-                  kTool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
+                  tool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
        .status = 2,
        .out = "",
        .err = "Permission denied"},
       {.name = "folder as FILE",
-       .command = kTool + " build /",
+       .command = tool + " build /",
        .status = 2,
        .out = "",
        .err = "cannot read '/': Is a directory"},
       {.name = "folder as standard input",
-       .command = kTool + " build - < /",
+       .command = tool + " build - < /",
        .status = 2,
        .out = "",
        .err = "cannot read standard input: Is a directory"},
       {.name = "standard input open for writing only",
-       .command = kTool + " say - 0> /dev/null",
+       .command = tool + " say - 0> /dev/null",
        .status = 2,
        .out = "",
        .err = "cannot read standard input: Bad file descriptor"},
       {.name = "I/O error",
-       .command = kTool + " chain /proc/self/mem",
+       .command = tool + " chain /proc/self/mem",
        .status = 2,
        .out = "",
        .err = "cannot read '/proc/self/mem': Input/output error"},
       {.name = "unknown command",
-       .command = kTool + " frobnicate x",
+       .command = tool + " frobnicate x",
        .status = 2,
        .out = "",
        .err = "unknown command 'frobnicate'"},
       {.name = "not a number",
-       .command = kTool + " say - --steps many < /dev/null",
+       .command = tool + " say - --steps many < /dev/null",
        .status = 2,
        .out = "",
        .err = "--steps takes a whole number, not 'many'"},
       {.name = "a number too large",
-       .command = kTool + " say - --times 18446744073709551616 < /dev/null",
+       .command = tool + " say - --times 18446744073709551616 < /dev/null",
        .status = 2,
        .out = "",
        .err = "--times is at most 18446744073709551615, not '18446744073709551616'"},
       {.name = "unknown option",
-       .command = kTool + " say - --bogus abc < /dev/null",
+       .command = tool + " say - --bogus abc < /dev/null",
        .status = 2,
        .out = "",
        .err = "unknown option '--bogus'"},
       {.name = "missing value at the end",
-       .command = kTool + " say - --steps < /dev/null",
+       .command = tool + " say - --steps < /dev/null",
        .status = 2,
        .out = "",
        .err = "the value of --steps is missing"},
       {.name = "missing value before an option",
-       .command = kTool + " say - --times --seed 1 < /dev/null",
+       .command = tool + " say - --times --seed 1 < /dev/null",
        .status = 2,
        .out = "",
        .err = "the value of --times is missing"},
       {.name = "two files",
-       .command = kTool + " say --steps 3 - extra < /dev/null",
+       .command = tool + " say --steps 3 - extra < /dev/null",
        .status = 2,
        .out = "",
        .err = "one FILE only, but '-' and 'extra' were given"},
       {.name = "no file",
-       .command = kTool + " say --steps 3",
+       .command = tool + " say --steps 3",
        .status = 2,
        .out = "",
        .err = "FILE is missing"},
       {.name = "an option of say on build",
-       .command = kTool + " build - --times 2 < /dev/null",
+       .command = tool + " build - --times 2 < /dev/null",
        .status = 2,
        .out = "",
        .err = "--times is an option of say only"},
@@ -284,7 +284,7 @@ TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
   for (const std::string_view options : endless) {
     SCOPED_TRACE(options);
     const Outcome outcome = run_shell(
-        seed_text_into() + "exec timeout 30 " + kTool + " say - " + std::string(options), 1000);
+        seed_text_into() + "exec timeout 30 " + tool + " say - " + std::string(options), 1000);
     EXPECT_GE(outcome.out.size(), 1000u);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
@@ -295,7 +295,7 @@ TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
 // (Holding 4,000,000 words takes well over 100 MB.)
 TEST(Chaintrace, LongWalksRunInTheMemoryOfTheChain) {
   const Outcome outcome =
-      run_shell(seed_text_into() + "exec " + kTool + " say - --steps 4000000 > /dev/null");
+      run_shell(seed_text_into() + "exec " + tool + " say - --steps 4000000 > /dev/null");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_LT(outcome.max_rss_kb, 64 * 1024);
 }

@@ -19,7 +19,7 @@ using markov::ChainPart;
 using textform::TraceWriter;
 
 using fixtures::build;
-using fixtures::kSeedText;
+using fixtures::seed_text;
 using fixtures::trace_lines;
 
 // A random source that plays back a script, and checks that every draw asks for the
@@ -152,7 +152,7 @@ TEST(Say, FixedWalks) {
       // No step, no draw beyond the start.
       {.text = "a b a", .length = 0, .draws = {1}, .words = {"b"}},
       {.text = "a b a", .length = 4, .draws = {0, 1, 1, 99, 1}, .words = {"a", "b", "a", "b", "a"}},
-      {.text = kSeedText,
+      {.text = seed_text,
        .length = 3,
        .draws = {9, 60, 1, 1},
        .words = {"сво", "сво", "вы", "привет"}},
@@ -249,10 +249,10 @@ TEST(Walk, StopsWhenTheVisitSaysSoAndVisitsUpToADeadEnd) {
 }
 
 TEST(Say, SeedChainWalksStayInTheText) {
-  const Chain chain = build(kSeedText);
+  const Chain chain = build(seed_text);
   std::set<std::string> words;
   std::set<std::pair<std::string, std::string>> pairs;
-  const std::vector<std::string_view> tokens = markov::split(kSeedText);
+  const std::vector<std::string_view> tokens = markov::split(seed_text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     words.emplace(tokens[i]);
     if (i + 1 < tokens.size()) pairs.emplace(tokens[i], tokens[i + 1]);

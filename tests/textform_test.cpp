@@ -164,7 +164,7 @@ TEST(TextForm, PrintableTableMatchesUnicodeData) {
   ASSERT_TRUE(unicode_data) << UNICODE_DATA_FILE << " cannot be read";
   const std::vector<bool> expected = ucd::printable_code_points(unicode_data);
   std::size_t mismatches = 0;
-  for (char32_t c = 0; c < ucd::kCodePointCount; ++c) {
+  for (char32_t c = 0; c < ucd::code_point_count; ++c) {
     if (textform::is_printable(c) != expected[c] && ++mismatches <= 10) {
       ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c);
     }

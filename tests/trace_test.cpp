@@ -130,7 +130,7 @@ TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
   const auto numbered_line = [](int i) {
     return std::to_string(i) + std::string(9000, 'z') + '\n';
   };
-  constexpr int kLines = 5000;
+  constexpr int line_count = 5000;
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   const pid_t pid = ::fork();
@@ -139,8 +139,8 @@ TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     TraceWriter trace(ends[1]);
     std::vector<std::string> lines;
-    lines.reserve(kLines);
-    for (int i = 0; i < kLines; ++i) {
+    lines.reserve(line_count);
+    for (int i = 0; i < line_count; ++i) {
       lines.push_back(numbered_line(i));
       trace.put_ref(lines.back());
     }
@@ -161,7 +161,7 @@ TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string expected;
-  for (int i = 0; i < kLines; ++i) expected += numbered_line(i);
+  for (int i = 0; i < line_count; ++i) expected += numbered_line(i);
   EXPECT_EQ(received.size(), expected.size());
   EXPECT_TRUE(received == expected);
 }

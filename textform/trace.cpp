@@ -17,9 +17,9 @@ namespace textform {
 namespace {
 
 // Below this a piece is cheaper to copy than to give an iovec of its own.
-constexpr std::size_t kReferenceMinBytes = 4096;
-constexpr std::size_t kMaxPending = IOV_MAX;
-constexpr std::size_t kPipeBytes = std::size_t{1} << 20;
+constexpr std::size_t min_reference_bytes = 4096;
+constexpr std::size_t max_pending_iovecs = IOV_MAX;
+constexpr std::size_t pipe_bytes = std::size_t{1} << 20;
 
 bool is_dev_null(int fd) {
   struct stat target = {};
@@ -59,15 +59,15 @@ TraceWriter::TraceWriter(int fd) : TraceWriter(fd, nullptr, !is_dev_null(fd)) {
     // A pipe of the default 64 KiB holds less than one block: the reader would sit idle
     // while the next block is formatted. With a larger pipe both sides keep moving. Not
     // being allowed a larger one only costs speed.
-    (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeBytes));
+    (void)::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(pipe_bytes));
   }
 }
 
 TraceWriter::TraceWriter(int fd, std::string* capture, bool active)
     : fd_(fd), capture_(capture), active_(active) {
   if (active_) {
-    stage_ = std::make_unique_for_overwrite<char[]>(kStageBytes);
-    pending_.reserve(kMaxPending);
+    stage_ = std::make_unique_for_overwrite<char[]>(stage_bytes);
+    pending_.reserve(max_pending_iovecs);
   }
 }
 
@@ -85,10 +85,10 @@ TraceWriter::~TraceWriter() {
 
 void TraceWriter::put_slow(std::string_view bytes) {
   if (!active_ || bytes.empty()) return;
-  if (bytes.size() > kStageBytes - staged_) {
+  if (bytes.size() > stage_bytes - staged_) {
     flush();
     if (!active_) return;
-    if (bytes.size() >= kStageBytes) {
+    if (bytes.size() >= stage_bytes) {
       // Too long to stage: write it now, while the caller's memory is certainly valid.
       pending_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
       write_pending();
@@ -100,13 +100,13 @@ void TraceWriter::put_slow(std::string_view bytes) {
 }
 
 void TraceWriter::put_ref(std::string_view bytes) {
-  if (bytes.size() < kReferenceMinBytes) {
+  if (bytes.size() < min_reference_bytes) {
     put(bytes);
     return;
   }
   if (!active_) return;
   // One slot for the staged run that may follow this piece.
-  if (pending_.size() + 3 > kMaxPending) {
+  if (pending_.size() + 3 > max_pending_iovecs) {
     flush();
     if (!active_) return;
   }
@@ -137,7 +137,8 @@ void TraceWriter::write_pending() noexcept {
     iovec* next = pending_.data();
     std::size_t left = pending_.size();
     while (left > 0) {
-      const ssize_t written = ::writev(fd_, next, static_cast<int>(std::min(left, kMaxPending)));
+      const ssize_t written =
+          ::writev(fd_, next, static_cast<int>(std::min(left, max_pending_iovecs)));
       if (written < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) {

@@ -46,7 +46,7 @@ class TraceWriter {
 
   // Writes `bytes`, copying them.
   void put(std::string_view bytes) {
-    if (active_ && bytes.size() <= kStageBytes - staged_) {
+    if (active_ && bytes.size() <= stage_bytes - staged_) {
       if (!bytes.empty()) std::memcpy(stage_.get() + staged_, bytes.data(), bytes.size());
       staged_ += bytes.size();
     } else {
@@ -60,7 +60,7 @@ class TraceWriter {
   void flush() noexcept;
 
  private:
-  static constexpr std::size_t kStageBytes = std::size_t{1} << 18;
+  static constexpr std::size_t stage_bytes = std::size_t{1} << 18;
 
   TraceWriter(int fd, std::string* capture, bool active);
   void put_slow(std::string_view bytes);

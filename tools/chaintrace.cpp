@@ -33,11 +33,11 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view usage_text =
     "usage: chaintrace build FILE | chaintrace chain FILE | "
     "chaintrace say FILE [--steps N] [--times K] [--seed S] | chaintrace --help";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view help_text =
     "\n"
     "  build FILE  the building trace of FILE's content\n"
     "  chain FILE  the chain's text form on one line, no trace\n"
@@ -131,7 +131,7 @@ bool is_option(std::string_view arg) {
 
 // The command, FILE and the options, in any order after the command.
 Call parse(const std::vector<std::string_view>& args) {
-  if (args.empty()) throw Failure{std::string(kUsage)};
+  if (args.empty()) throw Failure{std::string(usage_text)};
   Call call{.command = args[0], .file = {}, .say = {}};
   if (call.command != "build" && call.command != "chain" && call.command != "say") {
     throw Failure{"chaintrace: unknown command " + shown(call.command) +
@@ -204,7 +204,7 @@ int run_say(const std::string& text, const SayOptions& options, textform::TraceW
 
 int run(const std::vector<std::string_view>& args) {
   if (asks_for_help(args)) {
-    std::cout << kUsage << '\n' << kHelp << std::flush;
+    std::cout << usage_text << '\n' << help_text << std::flush;
     return 0;
   }
   const Call call = parse(args);

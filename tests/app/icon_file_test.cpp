@@ -36,13 +36,14 @@ class IconFileTest : public QObject {
     const QString largest = here.filePath(QStringLiteral("largest.ico"));
     QFile file(largest);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size());
-    QVERIFY(file.resize(static_cast<qint64>(olmiron::icon_most_bytes)));
+    QVERIFY(file.resize(static_cast<qint64>(olmiron::max_icon_bytes)));
     file.close();
     QCOMPARE(static_cast<std::size_t>(olmiron::read_icon_bytes(largest.toStdString()).size()),
-             olmiron::icon_most_bytes);
+             olmiron::max_icon_bytes);
 
     // A picture as wide and tall as accepted is decoded.
-    QImage square(olmiron::icon_most_side, olmiron::icon_most_side, QImage::Format_ARGB32);
+    QImage square(olmiron::max_icon_side_pixels, olmiron::max_icon_side_pixels,
+                  QImage::Format_ARGB32);
     square.fill(Qt::blue);
     QByteArray png;
     QBuffer out(&png);

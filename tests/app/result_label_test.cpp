@@ -221,7 +221,8 @@ class ResultLabelTest : public QObject {
     grab_window();
     QStringList lines = tooltip_lines(shown_tooltip_for_label());
     QVERIFY(lines.size() > 8);
-    for (const QString& line : lines) QVERIFY(line.size() <= ResultLabel::tooltip_line_characters);
+    for (const QString& line : lines)
+      QVERIFY(line.size() <= ResultLabel::max_tooltip_line_characters);
     // Whole, and as typed: the line breaks took only spaces.
     QCOMPARE(lines.join(QString()), QString(text).remove(u' '));
 
@@ -231,7 +232,7 @@ class ResultLabelTest : public QObject {
     QVERIFY(lines.size() > 1);
     QVERIFY(lines.back().endsWith(u'…'));
     QCOMPARE(lines.join(QString()),
-             QString(ResultLabel::tooltip_characters, u'q') + QStringLiteral("…"));
+             QString(ResultLabel::max_tooltip_characters, u'q') + QStringLiteral("…"));
   }
 
   void markupIsShownAsTyped() {
