@@ -111,7 +111,7 @@ class DecodeLimit {
 }  // namespace
 
 QByteArray read_icon_bytes(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   if (::stat(path.c_str(), &status) != 0) throw refusal_for_error(errno);
   require_regular_file(status);
 

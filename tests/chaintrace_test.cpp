@@ -33,6 +33,36 @@ struct Outcome {
   long max_rss_kb = 0;  // the largest resident set of the command and what it waited for
 };
 
+// Reads the two pipes' reading ends into outcome.out and outcome.err until both are at
+// their end, or, for standard output, until `out_limit` bytes or so have come, when its
+// end is closed early. Closes both.
+void read_both(int out_fd, int err_fd, Outcome& outcome, std::size_t out_limit) {
+  std::array<pollfd, 2> open_ends{{{.fd = out_fd, .events = POLLIN, .revents = 0},
+                                   {.fd = err_fd, .events = POLLIN, .revents = 0}}};
+  std::array<std::string*, 2> into{&outcome.out, &outcome.err};
+  std::array<char, 1 << 16> buffer{};
+  while (open_ends[0].fd >= 0 || open_ends[1].fd >= 0) {
+    if (::poll(open_ends.data(), open_ends.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      ADD_FAILURE() << "poll: " << std::strerror(errno);
+      break;
+    }
+    for (std::size_t i = 0; i < open_ends.size(); ++i) {
+      if (open_ends[i].fd < 0 || open_ends[i].revents == 0) continue;
+      const ssize_t got = ::read(open_ends[i].fd, buffer.data(), buffer.size());
+      if (got > 0) into[i]->append(buffer.data(), static_cast<std::size_t>(got));
+      const bool enough = i == 0 && outcome.out.size() >= out_limit;
+      if (got == 0 || (got < 0 && errno != EINTR) || enough) {
+        ::close(open_ends[i].fd);
+        open_ends[i].fd = -1;
+      }
+    }
+  }
+  for (const pollfd& end : open_ends) {
+    if (end.fd >= 0) ::close(end.fd);
+  }
+}
+
 // Runs `command` with /bin/sh and collects what it writes on both streams: all of
 // it, or on standard output only the first `out_limit` bytes or so, after which
 // the reading end is closed, as a reader that has seen enough would.
@@ -55,27 +85,7 @@ Outcome run_shell(const std::string& command,
   }
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  std::array<pollfd, 2> open_ends{{{.fd = out_pipe[0], .events = POLLIN, .revents = 0},
-                                   {.fd = err_pipe[0], .events = POLLIN, .revents = 0}}};
-  std::array<std::string*, 2> into{&outcome.out, &outcome.err};
-  std::array<char, 1 << 16> buffer{};
-  while (open_ends[0].fd >= 0 || open_ends[1].fd >= 0) {
-    if (::poll(open_ends.data(), open_ends.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      ADD_FAILURE() << "poll: " << std::strerror(errno);
-      break;
-    }
-    for (std::size_t i = 0; i < open_ends.size(); ++i) {
-      if (open_ends[i].fd < 0 || open_ends[i].revents == 0) continue;
-      const ssize_t got = ::read(open_ends[i].fd, buffer.data(), buffer.size());
-      if (got > 0) into[i]->append(buffer.data(), static_cast<std::size_t>(got));
-      const bool enough = i == 0 && outcome.out.size() >= out_limit;
-      if (got == 0 || (got < 0 && errno != EINTR) || enough) {
-        ::close(open_ends[i].fd);
-        open_ends[i].fd = -1;
-      }
-    }
-  }
+  read_both(out_pipe[0], err_pipe[0], outcome, out_limit);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);

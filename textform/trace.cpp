@@ -36,6 +36,40 @@ void wait_until_writable(int fd) noexcept {
   (void)::poll(&request, 1, -1);
 }
 
+// Moves `next` and `left` past `written` bytes of the pieces they hold, leaving the first
+// piece that is written only in part starting where its rest begins.
+void skip_written(iovec*& next, std::size_t& left, std::size_t written) noexcept {
+  while (left > 0 && written >= next->iov_len) {
+    written -= next->iov_len;
+    ++next;
+    --left;
+  }
+  if (left > 0) {
+    next->iov_base = static_cast<char*>(next->iov_base) + written;
+    next->iov_len -= written;
+  }
+}
+
+// Writes all of `pieces` to `fd`, max_pending_iovecs at a time, waiting while a
+// non-blocking descriptor is full and retrying after a signal; adds what was written to
+// `written`. False when the descriptor refuses more. The pieces are left consumed.
+bool write_all(int fd, std::vector<iovec>& pieces, std::size_t& written) noexcept {
+  iovec* next = pieces.data();
+  std::size_t left = pieces.size();
+  while (left > 0) {
+    const ssize_t result = ::writev(fd, next, static_cast<int>(std::min(left, max_pending_iovecs)));
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_until_writable(fd);
+      continue;
+    }
+    if (result <= 0) return false;
+    written += static_cast<std::size_t>(result);
+    skip_written(next, left, static_cast<std::size_t>(result));
+  }
+  return true;
+}
+
 }  // namespace
 
 void prepare_standard_streams() noexcept {
@@ -133,37 +167,8 @@ void TraceWriter::write_pending() noexcept {
       capture_->append(static_cast<const char*>(piece.iov_base), piece.iov_len);
       written_ += piece.iov_len;
     }
-  } else {
-    iovec* next = pending_.data();
-    std::size_t left = pending_.size();
-    while (left > 0) {
-      const ssize_t written =
-          ::writev(fd_, next, static_cast<int>(std::min(left, max_pending_iovecs)));
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-          wait_until_writable(fd_);
-          continue;
-        }
-        active_ = false;  // EPIPE, ENOSPC, EIO, EBADF...: the trace is lost from here on
-        break;
-      }
-      if (written == 0) {
-        active_ = false;
-        break;
-      }
-      auto remaining = static_cast<std::size_t>(written);
-      written_ += remaining;
-      while (left > 0 && remaining >= next->iov_len) {
-        remaining -= next->iov_len;
-        ++next;
-        --left;
-      }
-      if (left > 0) {
-        next->iov_base = static_cast<char*>(next->iov_base) + remaining;
-        next->iov_len -= remaining;
-      }
-    }
+  } else if (!write_all(fd_, pending_, written_)) {
+    active_ = false;  // EPIPE, ENOSPC, EIO, EBADF...: the trace is lost from here on
   }
   pending_.clear();
   staged_ = 0;

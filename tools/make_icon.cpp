@@ -52,10 +52,27 @@ struct Style {
 // The large sizes are the 64-pixel drawing scaled; 24 and 16 pixels get bigger discs,
 // thicker lines and smaller heads (none at 16), which stay legible there.
 Style style_for(int size) {
-  if (size <= 16) return {3.0, 2.3, 0.0, 1.5, 0.0, 0.4};
-  if (size <= 24) return {4.5, 3.7, 1.0, 1.8, 3.2, 1.6};
+  if (size <= 16)
+    return {.corner = 3.0,
+            .node_radius = 2.3,
+            .node_outline = 0.0,
+            .stroke = 1.5,
+            .head = 0.0,
+            .bow = 0.4};
+  if (size <= 24)
+    return {.corner = 4.5,
+            .node_radius = 3.7,
+            .node_outline = 1.0,
+            .stroke = 1.8,
+            .head = 3.2,
+            .bow = 1.6};
   const double scale = size / 64.0;
-  return {13 * scale, 7.5 * scale, 1.5 * scale, std::max(2.0, 2.2 * scale), 5.5 * scale, 5 * scale};
+  return {.corner = 13 * scale,
+          .node_radius = 7.5 * scale,
+          .node_outline = 1.5 * scale,
+          .stroke = std::max(2.0, 2.2 * scale),
+          .head = 5.5 * scale,
+          .bow = 5 * scale};
 }
 
 // An arrow from the rim of one disc to the rim of the next, as a quadratic curve
@@ -90,11 +107,13 @@ Arrow arrow_between(QPointF from, QPointF to, QPointF centre, const Style& style
   const auto corner = [&](double side) {
     return tip - QPointF(std::cos(angle + side), std::sin(angle + side)) * style.head;
   };
-  return {start, bend, tip, {corner(-spread), corner(spread)}};
+  return {
+      .start = start, .bend = bend, .tip = tip, .head_corners = {corner(-spread), corner(spread)}};
 }
 
 Drawing drawing_for(int size) {
-  Drawing drawing{static_cast<double>(size), style_for(size), {}, {}};
+  Drawing drawing{
+      .size = static_cast<double>(size), .style = style_for(size), .nodes = {}, .arrows = {}};
   // The 64-pixel layout, scaled; at 16 pixels the discs sit on pixel centres.
   const double scale = size / 64.0;
   const std::array<QPointF, 3> layout{QPointF(32, 14), QPointF(14, 46), QPointF(50, 46)};
