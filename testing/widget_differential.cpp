@@ -1,0 +1,145 @@
+#include "testing/widget_differential.h"
+
+#include <QList>
+#include <QStringView>
+#include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "app/code_points.h"
+
+namespace differential {
+
+namespace {
+
+// What texts are made of, weighted by repetition: mostly ASCII, as results and chains
+// mostly are, with each kind of character that a QString holds differently.
+constexpr std::array<std::u16string_view, 32> pieces = {
+    u"a",          u"b",          u"e",          u"o",          u"r", u"s", u"t", u"x", u"K",
+    u"W",          u"1",          u"&",          u" ",          u" ", u"ж", u"Ё", u"я",  // Cyrillic
+    u"\U0001F600", u"\U0001D538", u"\U00010348", u"\U0001F600",  // surrogate pairs
+    u"\u0301",     u"\u0308",     u"\u0301",  // combining marks, after whatever comes before
+    u"\t",         u"\n",         u"\r\n",       u"\u00A0",  // controls and a no-break space
+    u"m",          u"n",          u"i",          u"."};
+// The pieces that typing gives: none of the controls.
+constexpr std::size_t typed_pieces = 24;
+
+QString piece(std::size_t index) {
+  const std::u16string_view chosen = pieces.at(index);
+  return QString(reinterpret_cast<const QChar*>(chosen.data()),
+                 static_cast<qsizetype>(chosen.size()));
+}
+
+}  // namespace
+
+qsizetype ByteSource::below(qsizetype count) {
+  if (count <= 1) return 0;
+  qsizetype value = next();
+  if (count > 256) value = value * 256 + next();
+  return value % count;
+}
+
+QString decode_text(ByteSource& source, std::span<const LengthAnchor> anchors) {
+  const LengthAnchor& anchor =
+      anchors[static_cast<std::size_t>(source.below(static_cast<qsizetype>(anchors.size())))];
+  const qsizetype length =
+      std::max<qsizetype>(0, anchor.base - anchor.spread + source.below(2 * anchor.spread + 1));
+  std::vector<QString> pattern(static_cast<std::size_t>(1 + source.below(48)));
+  for (QString& chosen : pattern)
+    chosen = piece(static_cast<std::size_t>(source.below(pieces.size())));
+  QString text;
+  text.reserve(length);
+  for (std::size_t i = 0; text.size() < length; ++i) {
+    const QString& next = pattern[i % pattern.size()];
+    text += text.size() + next.size() <= length ? next : QStringLiteral("a");
+  }
+  return text;
+}
+
+QString decode_typed(ByteSource& source) {
+  return piece(static_cast<std::size_t>(source.below(typed_pieces)));
+}
+
+std::string readable(const QString& text) {
+  constexpr qsizetype max_shown = 80;
+  const auto spell = [](QStringView part) {
+    std::string out;
+    for (const char32_t code_point : part.toUcs4()) {
+      if (code_point >= 0x20 && code_point < 0x7F && code_point != '\\') {
+        out += static_cast<char>(code_point);
+      } else {
+        std::array<char, 16> escape{};
+        std::snprintf(escape.data(), escape.size(), "\\u{%X}", static_cast<unsigned>(code_point));
+        out += escape.data();
+      }
+    }
+    return out;
+  };
+  if (text.size() <= max_shown) return '"' + spell(text) + '"';
+  // Cut between code points, so that no half of a surrogate pair shows.
+  const qsizetype head = olmiron::whole_code_points(text, max_shown / 2);
+  const qsizetype tail = olmiron::whole_code_points(text, text.size() - max_shown / 2);
+  return std::to_string(text.size()) + " QChars \"" + spell(QStringView(text).first(head)) +
+         "\"…\"" + spell(QStringView(text).sliced(tail)) + '"';
+}
+
+std::string OperationLog::joined() const {
+  std::string out;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    out += "  " + std::to_string(i + 1) + ". " + lines_[i] + '\n';
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> round_bytes(std::uint64_t seed, std::uint64_t round, std::size_t size) {
+  std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                         static_cast<std::uint32_t>(round),
+                         static_cast<std::uint32_t>(round >> 32)};
+  std::mt19937_64 generator(sequence);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::vector<std::uint8_t> bytes(size);
+  for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(byte(generator));
+  return bytes;
+}
+
+std::optional<std::string> run_rounds(
+    std::string_view name, std::uint64_t seed, std::uint64_t rounds, std::size_t round_size,
+    const std::function<std::optional<std::string>(std::span<const std::uint8_t>)>& run_round) {
+  bool given = false;
+  if (const qulonglong asked =
+          qEnvironmentVariable("OLMIRON_DIFFERENTIAL_SEED").toULongLong(&given);
+      given) {
+    seed = asked;
+  }
+  if (const qulonglong asked =
+          qEnvironmentVariable("OLMIRON_DIFFERENTIAL_ROUNDS").toULongLong(&given);
+      given) {
+    rounds = asked;
+  }
+  std::printf("%.*s: seed %llu, %llu rounds of %zu bytes\n", static_cast<int>(name.size()),
+              name.data(), static_cast<unsigned long long>(seed),
+              static_cast<unsigned long long>(rounds), round_size);
+  std::fflush(stdout);
+  for (std::uint64_t round = 0; round < rounds; ++round) {
+    const std::vector<std::uint8_t> bytes = round_bytes(seed, round, round_size);
+    std::optional<std::string> report = run_round(bytes);
+    if (!report) continue;
+    const std::string saved =
+        std::string(name) + '-' + std::to_string(seed) + '-' + std::to_string(round);
+    std::ofstream(saved, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::string failure = std::string(name) + ": seed " + std::to_string(seed) + ", round " +
+                          std::to_string(round) + " (its bytes saved as " + saved +
+                          ", a fuzz input):\n" + *report;
+    // In full here: a test framework may cut a long message.
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    return failure;
+  }
+  return std::nullopt;
+}
+
+}  // namespace differential
