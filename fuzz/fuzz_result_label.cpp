@@ -1,0 +1,24 @@
+// olmiron::ResultLabel against a plain QLabel, on texts and operations that the input
+// chooses: the driver of the app.result_label_differential test
+// (testing/result_label_differential). Any difference fails, its report on stderr.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "fuzz/fuzz_qt.h"
+#include "fuzz/fuzz_support.h"
+#include "testing/result_label_differential.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  differential::ResultLabelDifferential& driver =
+      fuzz::offscreen_driver<differential::ResultLabelDifferential>();
+  const std::optional<std::string> failure = driver.run(std::span(data, size));
+  if (failure) {
+    std::fprintf(stderr, "%s\n", failure->c_str());
+    fuzz::fail("ResultLabel holds, selects, copies and paints what QLabel does");
+  }
+  return 0;
+}

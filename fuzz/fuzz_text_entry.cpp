@@ -1,0 +1,25 @@
+// olmiron::TextEntry against a plain QLineEdit, on operations that the input chooses:
+// the driver of the app.text_entry_differential test (testing/text_entry_differential),
+// with the same small excerpt. Any difference fails, its report on stderr.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "fuzz/fuzz_qt.h"
+#include "fuzz/fuzz_support.h"
+#include "testing/text_entry_differential.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  differential::TextEntryDifferential& driver =
+      fuzz::offscreen_driver<differential::TextEntryDifferential>(
+          differential::small_excerpt_characters);
+  const std::optional<std::string> failure = driver.run(std::span(data, size));
+  if (failure) {
+    std::fprintf(stderr, "%s\n", failure->c_str());
+    fuzz::fail("TextEntry shows what QLineEdit shows");
+  }
+  return 0;
+}
