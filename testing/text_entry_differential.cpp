@@ -200,12 +200,28 @@ std::string describe(const Shown& shown) {
 
 // The first way in which the two differ, or nothing.
 std::optional<std::string> difference(const Shown& entry, const Shown& reference) {
-  if (entry.text != reference.text) return "text()";
-  if (entry.cursor != reference.cursor) return "the cursor (cursorInText vs cursorPosition)";
-  if (entry.has_selection != reference.has_selection) return "hasSelectedText()";
-  if (entry.selected != reference.selected) return "selectedText()";
+  if (entry.text != reference.text) return "and QLineEdit differ in text()";
+  if (entry.cursor != reference.cursor) {
+    return "and QLineEdit differ in the cursor (cursorInText vs cursorPosition)";
+  }
+  if (entry.has_selection != reference.has_selection) {
+    return "and QLineEdit differ in hasSelectedText()";
+  }
+  if (entry.selected != reference.selected) return "and QLineEdit differ in selectedText()";
   if (entry.selection_start && entry.selection_start != reference.selection_start) {
-    return "where the selection starts";
+    return "and QLineEdit differ in where the selection starts";
+  }
+  return std::nullopt;
+}
+
+// What is wrong with the excerpt that `entry` gives QLineEdit, whose text a screen
+// reader and an input method read and whose edges a click or a word-wise key may
+// reach: more than twice `excerpt` characters, or half of a surrogate pair at an edge.
+std::optional<std::string> excerpt_fault(const TextEntry& entry, qsizetype excerpt) {
+  const QString shown = entry.QLineEdit::text();
+  if (shown.size() > 2 * excerpt) return "gave QLineEdit more than twice its excerpt";
+  if (!shown.isEmpty() && (shown.front().isLowSurrogate() || shown.back().isHighSurrogate())) {
+    return "gave QLineEdit half a surrogate pair at an edge of its excerpt";
   }
   return std::nullopt;
 }
@@ -258,9 +274,7 @@ bool Round::check(const std::string& what) {
   const Shown entry = shown_by(entry_);
   const Shown reference = shown_by(reference_);
   std::optional<std::string> differs = difference(entry, reference);
-  if (!differs && entry_.QLineEdit::text().size() > 2 * excerpt_) {
-    differs = "the entry gave QLineEdit more than twice its excerpt";
-  }
+  if (!differs) differs = excerpt_fault(entry_, excerpt_);
   if (!differs) {
     if (GivenUp::reference_broken(reference_)) {
       log_.back() +=
@@ -273,13 +287,12 @@ bool Round::check(const std::string& what) {
     }
     return true;
   }
-  failure_ = "TextEntry (excerpt " + std::to_string(excerpt_) + ") and QLineEdit differ in " +
-             *differs + " after operation " + std::to_string(log_.size()) + ", " + what +
-             ":\n  TextEntry: " + describe(entry) + "\n    (excerpt from " +
-             std::to_string(entry_.excerptStart()) + ", " +
-             std::to_string(entry_.QLineEdit::text().size()) + " QChars)" +
-             "\n  QLineEdit: " + describe(reference) + "\nThe round's operations:\n" +
-             log_.joined();
+  failure_ =
+      "TextEntry (excerpt " + std::to_string(excerpt_) + ") " + *differs + " after operation " +
+      std::to_string(log_.size()) + ", " + what + ":\n  TextEntry: " + describe(entry) +
+      "\n    (excerpt from " + std::to_string(entry_.excerptStart()) + ", " +
+      std::to_string(entry_.QLineEdit::text().size()) + " QChars)" +
+      "\n  QLineEdit: " + describe(reference) + "\nThe round's operations:\n" + log_.joined();
   return false;
 }
 

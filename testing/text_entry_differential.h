@@ -2,8 +2,9 @@
 // set and pasted, typing, Backspace and Delete, the cursor keys with and without Shift
 // and Ctrl, select-all, clicks, copy, cut, clear, undo and redo), and after every key
 // or click both must show the same text, cursor and selection, wherever TextEntry has
-// put its excerpt. What TextEntry gives up on purpose is listed once, at the top of
-// text_entry_differential.cpp.
+// put its excerpt, and the excerpt that it hands QLineEdit must hold whole characters,
+// no more than twice its length. What TextEntry gives up on purpose is listed once, at
+// the top of text_entry_differential.cpp.
 #pragma once
 
 #include <QLineEdit>
