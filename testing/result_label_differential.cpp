@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QKeySequence>
 #include <QList>
@@ -62,22 +63,17 @@ struct GivenUp {
   static bool measured(const QString& text) {
     return text.size() > ResultLabel::long_text_characters;
   }
-  // What the QLabel selects or copies when the label selects or copies `text`.
-  static QString as_reference_selects(const QString& label_text, const QString& selected) {
-    if (!measured(label_text) || selected.isEmpty()) return selected;
+  // How the QLabel gives `text` when all of it is selected, on the measured path.
+  struct Reading {
+    QString selected;
+    QString copied;
+  };
+  static Reading as_reference_reads(const QString& text) {
     QTextDocument document;
-    document.setPlainText(selected);
+    document.setPlainText(text);
     QTextCursor cursor(&document);
     cursor.select(QTextCursor::Document);
-    return cursor.selectedText();
-  }
-  static QString as_reference_copies(const QString& label_text, const QString& copied) {
-    if (!measured(label_text)) return copied;
-    QTextDocument document;
-    document.setPlainText(copied);
-    QTextCursor cursor(&document);
-    cursor.select(QTextCursor::Document);
-    return cursor.selection().toPlainText();
+    return {.selected = cursor.selectedText(), .copied = cursor.selection().toPlainText()};
   }
 };
 
@@ -128,9 +124,15 @@ int widest_gap(const QString& text, const QFont& font) {
   qreal widest_glyph = space;
   qreal run = 0;
   qreal longest_run = 0;
+  QHash<char32_t, qreal> advances;  // a text has few distinct characters
   for (const char32_t code_point : text.toUcs4()) {
-    const qreal advance =
-        std::max(space, metrics.horizontalAdvance(QString::fromUcs4(&code_point, 1)));
+    auto known = advances.find(code_point);
+    if (known == advances.end()) {
+      known = advances.insert(
+          code_point,
+          std::max(space, metrics.horizontalAdvance(QString::fromUcs4(&code_point, 1))));
+    }
+    const qreal advance = *known;
     if (always_inked(code_point)) {
       widest_glyph = std::max(widest_glyph, advance);
       run = 0;
@@ -175,8 +177,15 @@ class Round {
   std::optional<std::string> unlike_a_wider_paint(const QImage& image, const QRect& exposed,
                                                   int margin);
 
+  // How the QLabel gives the text, made once per text, as it costs a QTextDocument.
+  const GivenUp::Reading& reading() {
+    if (!reading_) reading_ = GivenUp::as_reference_reads(label_.text());
+    return *reading_;
+  }
+
   ResultLabel& label_;
   QLabel& reference_;
+  std::optional<GivenUp::Reading> reading_;
   ByteSource source_;
   OperationLog log_;
   int gap_ = 0;
@@ -213,7 +222,9 @@ bool Round::check(const std::string& what) {
   if (GivenUp::measured(text) && selected != (label_.hasSelectedText() ? text : QString())) {
     return fail(what, "selectedText() is " + readable(selected) + ", not the text");
   }
-  if (GivenUp::as_reference_selects(text, selected) != reference_.selectedText()) {
+  const QString expected =
+      GivenUp::measured(text) && !selected.isEmpty() ? reading().selected : selected;
+  if (expected != reference_.selectedText()) {
     return fail(what, "selectedText(): " + readable(selected) + " against " +
                           readable(reference_.selectedText()));
   }
@@ -227,6 +238,7 @@ bool Round::check(const std::string& what) {
 
 bool Round::set_texts(const QString& text) {
   log_.add("setText(" + readable(text) + ")");
+  reading_.reset();
   label_.setText(text);
   reference_.setText(text);
   GivenUp::bring_up_to_date(label_);
@@ -267,7 +279,7 @@ bool Round::copy() {
     return fail("copy", "the clipboard holds " + readable(by_label) + ", not the text");
   }
   const QString expected =
-      by_label == untouched ? untouched : GivenUp::as_reference_copies(text, by_label);
+      GivenUp::measured(text) && by_label != untouched ? reading().copied : by_label;
   if (expected != by_reference) {
     return fail("copy",
                 "the clipboard: " + readable(by_label) + " against " + readable(by_reference));

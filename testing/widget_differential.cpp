@@ -27,6 +27,13 @@ constexpr std::array<std::u16string_view, 32> pieces = {
 // The pieces that typing gives: none of the controls.
 constexpr std::size_t typed_pieces = 24;
 
+// The number that the environment variable `name` holds, if it is set to one.
+std::optional<std::uint64_t> from_environment(const char* name) {
+  bool given = false;
+  const qulonglong value = qEnvironmentVariable(name).toULongLong(&given);
+  return given ? std::optional<std::uint64_t>(value) : std::nullopt;
+}
+
 QString piece(std::size_t index) {
   const std::u16string_view chosen = pieces.at(index);
   return QString(reinterpret_cast<const QChar*>(chosen.data()),
@@ -108,16 +115,14 @@ std::vector<std::uint8_t> round_bytes(std::uint64_t seed, std::uint64_t round, s
 std::optional<std::string> run_rounds(
     std::string_view name, std::uint64_t seed, std::uint64_t rounds, std::size_t round_size,
     const std::function<std::optional<std::string>(std::span<const std::uint8_t>)>& run_round) {
-  bool given = false;
-  if (const qulonglong asked =
-          qEnvironmentVariable("OLMIRON_DIFFERENTIAL_SEED").toULongLong(&given);
-      given) {
-    seed = asked;
+  if (const std::optional<std::uint64_t> asked = from_environment("OLMIRON_DIFFERENTIAL_SEED")) {
+    seed = *asked;
   }
-  if (const qulonglong asked =
-          qEnvironmentVariable("OLMIRON_DIFFERENTIAL_ROUNDS").toULongLong(&given);
-      given) {
-    rounds = asked;
+  if (const std::optional<std::uint64_t> asked = from_environment("OLMIRON_DIFFERENTIAL_ROUNDS")) {
+    rounds = *asked;
+  } else if (const std::optional<std::uint64_t> percent =
+                 from_environment("OLMIRON_DIFFERENTIAL_PERCENT")) {
+    rounds = std::max<std::uint64_t>(1, rounds * *percent / 100);
   }
   std::printf("%.*s: seed %llu, %llu rounds of %zu bytes\n", static_cast<int>(name.size()),
               name.data(), static_cast<unsigned long long>(seed),

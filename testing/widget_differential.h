@@ -74,7 +74,9 @@ class OperationLog {
 
 // Runs `rounds` rounds of `round_size` bytes each from `seed` through `run_round`, which
 // gives a report when its widgets came to differ. The environment may ask for others:
-// OLMIRON_DIFFERENTIAL_SEED and OLMIRON_DIFFERENTIAL_ROUNDS. Prints the seed and the
+// OLMIRON_DIFFERENTIAL_SEED, OLMIRON_DIFFERENTIAL_ROUNDS (a count), or
+// OLMIRON_DIFFERENTIAL_PERCENT (a share of `rounds`, at least one), which the sanitizer
+// preset sets, as its Qt allocations take a whole stack each. Prints the seed and the
 // count. Nothing when every round passed; otherwise the first failing round's report,
 // naming the seed and the round, whose bytes are saved as `name`-SEED-ROUND in the
 // working folder for the fuzz target to replay.
