@@ -13,8 +13,7 @@
 #include "testing/result_label_differential.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  differential::ResultLabelDifferential& driver =
-      fuzz::offscreen_driver<differential::ResultLabelDifferential>();
+  auto& driver = fuzz::offscreen_driver<differential::ResultLabelDifferential>();
   const std::optional<std::string> failure = driver.run(std::span(data, size));
   if (failure) {
     std::fprintf(stderr, "%s\n", failure->c_str());

@@ -13,9 +13,8 @@
 #include "testing/text_entry_differential.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  differential::TextEntryDifferential& driver =
-      fuzz::offscreen_driver<differential::TextEntryDifferential>(
-          differential::small_excerpt_characters);
+  auto& driver = fuzz::offscreen_driver<differential::TextEntryDifferential>(
+      differential::small_excerpt_characters);
   const std::optional<std::string> failure = driver.run(std::span(data, size));
   if (failure) {
     std::fprintf(stderr, "%s\n", failure->c_str());

@@ -169,8 +169,8 @@ class Round {
   // `unpainted`.
   QImage painted(const QRect& exposed, int margin);
   // The checks of one paint of `exposed`, drawn at x `margin` of `image`.
-  std::optional<std::string> painted_wrongly(const QImage& image, const QRect& exposed,
-                                             int margin) const;
+  [[nodiscard]] std::optional<std::string> painted_wrongly(const QImage& image,
+                                                           const QRect& exposed, int margin) const;
   // The same paint against one of a wider rectangle about it, whose slice starts
   // elsewhere: their ink must lie in the same columns, give or take what kerning
   // within a slice moves it.
