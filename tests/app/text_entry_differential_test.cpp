@@ -55,6 +55,8 @@ class TextEntryDifferentialTest : public QObject {
     QTest::newRow("Ctrl+Home on a text longer than twice the excerpt")
         << Operations{{.kind = Kind::set_text, .text = word},
                       {.kind = Kind::home, .modifiers = Qt::ControlModifier}};
+    // Qt 6.4's QLineEdit first takes the selection back to the last word's start; 6.8's
+    // deletes it all, as the entry does.
     QTest::newRow("Ctrl+Backspace over a selection of all of a long text")
         << Operations{{.kind = Kind::set_text, .text = words},
                       {.kind = Kind::select_all},
