@@ -10,8 +10,27 @@
 #include <QtGlobal>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace fuzz {
+
+// For LLVMFuzzerInitialize: the run's options with libFuzzer's leak checks between
+// inputs turned off. In a long run they report, as leaked, the fontconfig patterns that
+// Qt's fallback font engines match (QFontEngineMultiFontConfig::
+// getMatchPatternForFallback), and the fast unwinder that fuzzing needs stops inside
+// libfontconfig, which has no frame pointers, so that no suppression can name them.
+// What the drivers themselves might leak is caught where stacks are whole: by the
+// replays and the differential tests under the asan preset. An option given on the
+// command line comes after this one and overrides it.
+inline void without_leak_checks_between_inputs(int* argc, char*** argv) {
+  static std::vector<char*> arguments;
+  static char option[] = "-detect_leaks=0";
+  arguments.assign(*argv, *argv + *argc);
+  arguments.insert(arguments.begin() + 1, option);
+  *argc = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  *argv = arguments.data();
+}
 
 // The run's `Driver`, made from `arguments` after the QApplication on the first call.
 // libFuzzer ends with exit(), which destroys the globals that Qt made on the way in the

@@ -12,6 +12,11 @@
 #include "fuzz/fuzz_support.h"
 #include "testing/result_label_differential.h"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::without_leak_checks_between_inputs(argc, argv);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto& driver = fuzz::offscreen_driver<differential::ResultLabelDifferential>();
   const std::optional<std::string> failure = driver.run(std::span(data, size));
