@@ -55,12 +55,13 @@ set(OLMIRON_DOC_STAGING ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${OLMIRON_DOC_STAGING}/changelog @ONLY)
 
 # The day of a Debian changelog's latest entry, as YYYY-MM-DD, read from the entry's
-# trailer line " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" as it is written there.
+# trailer line " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" as it is written there;
+# given a third name, also the entry's time in seconds since 1970, UTC.
 function(latest_changelog_day changelog out)
   file(STRINGS ${changelog} trailers REGEX "^ -- ")
   list(GET trailers 0 trailer)
-  if(NOT trailer MATCHES
-     "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9:]+ [-+][0-9]+$")
+  if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) \
+([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
     message(FATAL_ERROR "${changelog}: no date in the latest entry's line '${trailer}'")
   endif()
   set(day ${CMAKE_MATCH_1})
@@ -71,6 +72,22 @@ function(latest_changelog_day changelog out)
     message(FATAL_ERROR "${changelog}: no month in the latest entry's line '${trailer}'")
   endif()
   math(EXPR month "${month} + 1")
+  if(ARGC GREATER 2)
+    # Days since 1970-01-01 of a day of the Gregorian calendar, counted in years that
+    # begin in March, so that the leap day is the last day of its year.
+    if(month LESS_EQUAL 2)
+      math(EXPR march_year "${year} - 1")
+    else()
+      set(march_year ${year})
+    endif()
+    math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
+    math(EXPR days "${march_year} * 365 + ${march_year} / 4 - ${march_year} / 100 \
++ ${march_year} / 400 + ${day_of_year} - 719468")
+    math(EXPR zone "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+    math(EXPR epoch "${days} * 86400 + ${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 \
++ ${CMAKE_MATCH_6} - ${zone}")
+    set(${ARGV2} ${epoch} PARENT_SCOPE)
+  endif()
   foreach(part month day)
     string(LENGTH ${${part}} digits)
     if(digits EQUAL 1)
@@ -101,5 +118,63 @@ add_custom_target(olmiron_package_docs ALL
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${OLMIRON_DOC_STAGING}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${OLMIRON_DOC_STAGING}/olmiron.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Two builds of one commit make the same package, bit for bit, wherever, whenever and by
+# whomever they run. Every file in it carries one time, SOURCE_DATE_EPOCH: the
+# environment's when the build is configured with one, else the time of the source's last
+# git commit, else, in a source without git such as a tarball, the time of the
+# changelog's latest entry. A cpack run whose environment has SOURCE_DATE_EPOCH takes
+# that one instead.
+function(source_date_epoch out)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+    set(origin "from the environment")
+  else()
+    latest_changelog_day(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/changelog.in day epoch)
+    set(origin "from the changelog's latest entry")
+    find_package(Git QUIET)
+    if(Git_FOUND)
+      execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+                      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE failed
+                      OUTPUT_VARIABLE top ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+      file(REAL_PATH ${PROJECT_SOURCE_DIR} source)
+      if(failed AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+        string(STRIP "${error}" error)
+        string(APPEND origin ", as git cannot read the checkout: ${error}")
+      endif()
+      # Only a checkout of this very tree: a tarball unpacked inside another repository
+      # must not take that one's commit.
+      if(NOT failed AND top STREQUAL source)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE failed
+                        OUTPUT_VARIABLE commit_time ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT failed)
+          set(epoch ${commit_time})
+          set(origin "from the last commit")
+          # A new commit, or another one checked out, configures the build again.
+          execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute
+                                  --git-path HEAD --git-path logs/HEAD
+                          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                          OUTPUT_VARIABLE git_files OUTPUT_STRIP_TRAILING_WHITESPACE)
+          string(REPLACE "\n" ";" git_files "${git_files}")
+          foreach(file IN LISTS git_files)
+            if(EXISTS ${file})
+              set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+            endif()
+          endforeach()
+        endif()
+      endif()
+    endif()
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: '${epoch}'")
+  endif()
+  message(STATUS "SOURCE_DATE_EPOCH ${epoch}, ${origin}")
+  set(${out} ${epoch} PARENT_SCOPE)
+endfunction()
+source_date_epoch(CPACK_OLMIRON_SOURCE_DATE_EPOCH)
+# CPack's own package varies with the umask, however it is configured; this script makes
+# it again with dpkg-deb, the same each time (it says how).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_deb.cmake)
 
 include(CPack)
