@@ -19,9 +19,9 @@ namespace {
 
 // Room for the decoded pixels of the largest accepted picture, with some to spare:
 // Qt refuses to decode a picture that would need more, whatever its header claims.
-constexpr int decode_most_megabytes = 16;
+constexpr int max_decode_megabytes = 16;
 // An .ico file may hold the picture at several sizes; more than this is not an icon.
-constexpr int most_pictures = 32;
+constexpr int max_icon_pictures = 32;
 
 [[nodiscard]] IconRefused refusal_for_error(int error) {
   switch (error) {
@@ -63,7 +63,7 @@ void require_regular_file(const struct stat& status) {
 
 [[nodiscard]] IconRefused too_many_bytes() {
   return IconRefused("файл слишком велик для значка: больше " +
-                     std::to_string(icon_most_bytes >> 20) + " МиБ");
+                     std::to_string(max_icon_bytes >> 20) + " МиБ");
 }
 
 // Closes a descriptor when the scope ends.
@@ -94,7 +94,7 @@ class DecodeLimit {
 };
 
 [[nodiscard]] bool too_large(QSize picture) {
-  return picture.width() > icon_most_side || picture.height() > icon_most_side;
+  return picture.width() > max_icon_side_pixels || picture.height() > max_icon_side_pixels;
 }
 
 [[nodiscard]] IconRefused unreadable_picture(const QImageReader& reader) {
@@ -111,7 +111,7 @@ class DecodeLimit {
 }  // namespace
 
 QByteArray read_icon_bytes(const std::string& path) {
-  struct stat status {};
+  struct stat status = {};
   if (::stat(path.c_str(), &status) != 0) throw refusal_for_error(errno);
   require_regular_file(status);
 
@@ -121,7 +121,7 @@ QByteArray read_icon_bytes(const std::string& path) {
   // What was checked by name may have been replaced before the open.
   if (::fstat(file.fd(), &status) != 0) throw refusal_for_error(errno);
   require_regular_file(status);
-  if (static_cast<std::size_t>(status.st_size) > icon_most_bytes) throw too_many_bytes();
+  if (static_cast<std::size_t>(status.st_size) > max_icon_bytes) throw too_many_bytes();
 
   // The size that fstat gave may be wrong (a file still growing, or one of /proc), so
   // the reading stops at the bound, not at that size.
@@ -133,7 +133,7 @@ QByteArray read_icon_bytes(const std::string& path) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) throw refusal_for_error(errno);
     if (got == 0) break;
-    if (static_cast<std::size_t>(bytes.size()) + static_cast<std::size_t>(got) > icon_most_bytes) {
+    if (static_cast<std::size_t>(bytes.size()) + static_cast<std::size_t>(got) > max_icon_bytes) {
       throw too_many_bytes();
     }
     bytes.append(block.data(), got);
@@ -143,13 +143,13 @@ QByteArray read_icon_bytes(const std::string& path) {
 }
 
 QIcon icon_from_bytes(const QByteArray& bytes) {
-  const DecodeLimit limit(decode_most_megabytes);
+  const DecodeLimit limit(max_decode_megabytes);
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);  // the format is told by the content alone
   QIcon icon;
-  for (int read = 0; read < most_pictures; ++read) {
+  for (int read = 0; read < max_icon_pictures; ++read) {
     // The size comes from the header, before any pixel is decoded.
     const QSize picture = reader.size();
     if (too_large(picture)) {
@@ -157,7 +157,7 @@ QIcon icon_from_bytes(const QByteArray& bytes) {
       throw IconRefused(
           "изображение слишком велико для значка: " + std::to_string(picture.width()) + " × " +
           std::to_string(picture.height()) + " точек, допустимо до " +
-          std::to_string(icon_most_side) + " × " + std::to_string(icon_most_side));
+          std::to_string(max_icon_side_pixels) + " × " + std::to_string(max_icon_side_pixels));
     }
     const QImage image = reader.read();
     if (image.isNull()) {

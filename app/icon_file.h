@@ -12,9 +12,9 @@
 namespace olmiron {
 
 // The largest icon file read; a multi-size Windows icon is well under 1 MiB.
-inline constexpr std::size_t icon_most_bytes = std::size_t{8} << 20;
+inline constexpr std::size_t max_icon_bytes = std::size_t{8} << 20;
 // The widest and tallest picture accepted; no window system shows a bigger icon.
-inline constexpr int icon_most_side = 1024;
+inline constexpr int max_icon_side_pixels = 1024;
 
 // Why the icon could not be had, in Russian and without the file's name, such as
 // "файл не найден" or "это папка, а не файл".
@@ -26,14 +26,14 @@ class IconRefused : public std::runtime_error {
 // The whole content of the regular file at `path`. The file is checked with stat()
 // before it is opened (a FIFO, device, socket or folder is refused without an open,
 // which could block), opened without blocking, checked again through the descriptor,
-// and read to at most icon_most_bytes. Throws IconRefused when it is missing, a
+// and read to at most max_icon_bytes. Throws IconRefused when it is missing, a
 // folder, not a regular file, behind a symlink loop, not readable, empty or too large.
 [[nodiscard]] QByteArray read_icon_bytes(const std::string& path);
 
 // The icon held in `bytes`, with every picture of a multi-size icon file. Throws
 // IconRefused when the bytes are not an image of a known format, are damaged, or
-// their first picture is larger than icon_most_side on a side; later pictures that
-// cannot be read are left out.
+// their first picture is larger than max_icon_side_pixels on a side; later pictures
+// that cannot be read are left out.
 [[nodiscard]] QIcon icon_from_bytes(const QByteArray& bytes);
 
 }  // namespace olmiron

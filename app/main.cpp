@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "app/held_messages.h"
 #include "app/program.h"
 #include "app/qt_translation.h"
 #include "app/window_system.h"

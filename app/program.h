@@ -1,7 +1,10 @@
 // The desktop program's own module: its program-wide state (the current chain, the
 // window and its widgets, the random source, the trace), its start-up steps and the
 // two button actions. main.cpp only strings these together; the tests call the same
-// steps to drive the window without the pause.
+// steps to drive the window without the pause. Two of its subjects have files of their
+// own, which this header includes: held_messages.h, what Qt and the image libraries say
+// while the program starts, and failure_report.h, a failure's line on stderr and its
+// balloon in the window.
 #pragma once
 
 #include <QPoint>
@@ -10,9 +13,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <string>
-#include <string_view>
 
+#include "app/failure_report.h"
+#include "app/held_messages.h"
 #include "app/result_label.h"
 #include "app/seed_text.h"
 #include "app/text_entry.h"
@@ -56,17 +59,6 @@ extern QLabel* message;
 // Writes the banner and flushes it, so it is out before anything can fail.
 void write_banner();
 
-// Makes Qt's fatal messages end the program with one line on stderr and status 1
-// instead of an abort. Until release_qt_messages() Qt's other messages are held back,
-// and so is what libraries print on the C stream stderr themselves (libpng's errors),
-// so that a start-up that fails writes its own one line first; call it before
-// constructing the QApplication.
-void hold_qt_messages();
-// Writes out what was held, after whatever report start-up made: the text libraries
-// printed, then Qt's messages through Qt's own handler, which takes every later one as
-// it comes. Does nothing when nothing is held.
-void release_qt_messages();
-
 // The top-left corner that centres the window on a screen of `screen` size: half the
 // screen less half the window, in floating point, truncated toward zero. A screen
 // smaller than the window gives negative coordinates.
@@ -97,24 +89,12 @@ void create_widgets();
 // Neither lets an exception out: a failure leaves the label and `chain` as they were
 // and writes one line to stderr, after the trace is flushed. It also shows in the
 // window, in a balloon at the pressed button with the same text, which a screen reader
-// is told of; the next action, or a few seconds, take it down. Both flush the trace
-// when they end.
+// is told of; the next action, or a few seconds, take it down (report_failed_action in
+// failure_report.h). Both flush the trace when they end.
 
 // Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.
 void action();
 // Change of chain: builds a new `chain` from the entry's whole text, untouched.
 void action2();
-
-// "<what>: <reason>" as a failure is reported: line breaks become spaces, and a text
-// longer than a report line can carry (most_report_bytes, with the prefix "olmiron: "
-// and the line feed) is cut at a character boundary and ends in "…".
-[[nodiscard]] std::string failure_text(std::string_view what, std::string_view reason);
-
-// Writes "olmiron: " and failure_text(what, reason) as one line on stderr, after
-// flushing the trace.
-void report_failure(std::string_view what, std::string_view reason) noexcept;
-// The same line without flushing the trace first: for threads other than the one the
-// trace belongs to.
-void report_failure_without_trace(std::string_view what, std::string_view reason) noexcept;
 
 }  // namespace olmiron

@@ -33,28 +33,10 @@ bool drawn_as_space(char32_t code_point) {
          code_point == QChar::LineSeparator || code_point == QChar::ParagraphSeparator;
 }
 
-// The code point that starts at `index`, and how many QChars it takes.
-std::pair<char32_t, qsizetype> code_point_at(const QString& text, qsizetype index) {
-  const QChar first = text[index];
-  if (first.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
-    return {QChar::surrogateToUcs4(first, text[index + 1]), 2};
-  }
-  return {first.unicode(), 1};
-}
-
-// The code point that ends just before `index`, and how many QChars it takes.
-std::pair<char32_t, qsizetype> code_point_before(const QString& text, qsizetype index) {
-  const QChar last = text[index - 1];
-  if (last.isLowSurrogate() && index >= 2 && text[index - 2].isHighSurrogate()) {
-    return {QChar::surrogateToUcs4(text[index - 2], last), 2};
-  }
-  return {last.unicode(), 1};
-}
-
 }  // namespace
 
-QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype most_characters) {
-  const qsizetype end = whole_code_points(text, std::min(text.size(), most_characters));
+QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype max_characters) {
+  const qsizetype end = whole_code_points(text, std::min(text.size(), max_characters));
   QString shown = text.left(end);
   for (QChar& character : shown) {
     if (drawn_as_space(character.unicode())) character = u' ';
@@ -79,6 +61,46 @@ QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype m
   // line by line exactly as broken here.
   return QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QStringLiteral("<br>")) +
          QStringLiteral("</p>");
+}
+
+PaintedSlice slice_to_paint(const QString& text, const QHash<char32_t, qreal>& advances,
+                            qsizetype known, qreal known_x, QRect exposed) {
+  if (exposed.isEmpty()) return {};
+  const auto advance = [&advances](char32_t code_point) { return advances.value(code_point, 0); };
+  // The walk goes from the known place to the exposed part, then across it, a few
+  // characters beyond each side so that overhanging glyphs are whole.
+  constexpr int overhang_characters = 2;
+  qsizetype first = known;
+  qreal first_x = known_x;
+  while (first > 0 && first_x > exposed.left()) {
+    const auto [code_point, length] = code_point_before(text, first);
+    first -= length;
+    first_x -= advance(code_point);
+  }
+  while (first < text.size()) {
+    const auto [code_point, length] = code_point_at(text, first);
+    if (first_x + advance(code_point) > exposed.left()) break;
+    first += length;
+    first_x += advance(code_point);
+  }
+  for (int i = 0; i < overhang_characters && first > 0; ++i) {
+    const auto [code_point, length] = code_point_before(text, first);
+    first -= length;
+    first_x -= advance(code_point);
+  }
+  // Zero-width characters take no room, so the slice is also held to a length that
+  // the exposed width could show.
+  const qsizetype max_characters = 4 * static_cast<qsizetype>(exposed.width()) + 64;
+  qsizetype end = first;
+  qreal end_x = first_x;
+  int beyond = 0;
+  while (end < text.size() && end - first < max_characters && beyond < overhang_characters) {
+    const auto [code_point, length] = code_point_at(text, end);
+    if (end_x > exposed.right()) ++beyond;
+    end += length;
+    end_x += advance(code_point);
+  }
+  return {first, end, first_x, end_x};
 }
 
 ResultLabel::ResultLabel(const QString& text, QWidget* parent) : QLabel(parent) {
@@ -190,18 +212,14 @@ void ResultLabel::measure(const QString& text) {
   updateGeometry();
 }
 
-qreal ResultLabel::advance(char32_t code_point) const {
-  return advances_.value(code_point, 0);
-}
-
 bool ResultLabel::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     // A result cut off by the window shows whole on hovering, as far as a tooltip goes.
     const auto* help = static_cast<QHelpEvent*>(event);
     if (isCutOff()) {
       QToolTip::showText(help->globalPos(),
-                         tooltip_text(text(), tooltip_line_characters, tooltip_characters), this,
-                         rect());
+                         tooltip_text(text(), max_tooltip_line_characters, max_tooltip_characters),
+                         this, rect());
     } else {
       QToolTip::hideText();
       event->ignore();
@@ -227,44 +245,16 @@ void ResultLabel::paintEvent(QPaintEvent* event) {
   const QRect exposed = event->rect() & contents;
   if (exposed.isEmpty()) return;
 
-  // The text is centred on the label, so its middle character's place is known; the
-  // walk goes from there to the exposed part, then across it, a few characters beyond
-  // each side so that overhanging glyphs are whole.
-  const QString& whole = QLabel::text();
-  constexpr int overhang_characters = 2;
+  // The text is centred on the label, so its middle character's place is known.
   // Held to the text, should it have been changed past setText() through a QLabel
   // pointer: then the slice is drawn from a stale measure, but never out of bounds.
-  qsizetype first = std::min(middle_, whole.size());
-  qreal first_x = contents.left() + (contents.width() - width_) / 2 + before_middle_;
-  while (first > 0 && first_x > exposed.left()) {
-    const auto [code_point, length] = code_point_before(whole, first);
-    first -= length;
-    first_x -= advance(code_point);
-  }
-  while (first < whole.size()) {
-    const auto [code_point, length] = code_point_at(whole, first);
-    if (first_x + advance(code_point) > exposed.left()) break;
-    first += length;
-    first_x += advance(code_point);
-  }
-  for (int i = 0; i < overhang_characters && first > 0; ++i) {
-    const auto [code_point, length] = code_point_before(whole, first);
-    first -= length;
-    first_x -= advance(code_point);
-  }
-  // Zero-width characters take no room, so the slice is also held to a length that
-  // the exposed width could show.
-  const qsizetype most_characters = 4 * static_cast<qsizetype>(exposed.width()) + 64;
-  qsizetype end = first;
-  qreal end_x = first_x;
-  int beyond = 0;
-  while (end < whole.size() && end - first < most_characters && beyond < overhang_characters) {
-    const auto [code_point, length] = code_point_at(whole, end);
-    if (end_x > exposed.right()) ++beyond;
-    end += length;
-    end_x += advance(code_point);
-  }
-  QString slice = whole.mid(first, end - first);
+  const QString& whole = QLabel::text();
+  const qreal middle_x = contents.left() + (contents.width() - width_) / 2 + before_middle_;
+  const PaintedSlice found =
+      slice_to_paint(whole, advances_, std::min(middle_, whole.size()), middle_x, exposed);
+  const qreal first_x = found.left;
+  const qreal end_x = found.right;
+  QString slice = whole.mid(found.first, found.end - found.first);
   for (QChar& character : slice) {
     if (drawn_as_space(character.unicode())) character = u' ';
   }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -11,12 +12,32 @@ class QMenu;
 
 namespace olmiron {
 
-// The text a tooltip shows for `text`: at most `most_characters` of it, then "…" when
+// The text a tooltip shows for `text`: at most `max_characters` of it, then "…" when
 // there was more, broken into lines of at most `line_characters` (at the last space
 // that fits, or inside a word with none), as escaped rich text so that markup in it
-// reads as typed. Control characters read as spaces. Costs O(min(size, most)).
+// reads as typed. Control characters read as spaces. Costs O(min(size, max_characters)).
 [[nodiscard]] QString tooltip_text(const QString& text, qsizetype line_characters,
-                                   qsizetype most_characters);
+                                   qsizetype max_characters);
+
+// The part of a long text that a paint event draws: QChars [first, end) of the text,
+// lying from x `left` to x `right`.
+struct PaintedSlice {
+  qsizetype first = 0;
+  qsizetype end = 0;
+  qreal left = 0;
+  qreal right = 0;
+};
+
+// The slice of `text` to draw for the `exposed` rectangle, from the width of each code
+// point in `advances` (0 for one missing) and a known place: the code point boundary
+// `known`, which starts at x `known_x`. It holds every character that the rectangle's
+// columns touch, two more on each side where there are, for glyphs that overhang, and
+// no more than about 4 × the exposed width + 64 QChars, however many are zero-width.
+// An empty `exposed` gives an empty slice. Costs O(characters from `known` to the
+// exposed part, and of the slice).
+[[nodiscard]] PaintedSlice slice_to_paint(const QString& text,
+                                          const QHash<char32_t, qreal>& advances, qsizetype known,
+                                          qreal known_x, QRect exposed);
 
 // A QLabel for results of any length. Up to long_text_characters it is a plain
 // selectable QLabel. Beyond that QLabel's own layout (a QTextDocument laid out in full
@@ -42,8 +63,8 @@ class ResultLabel : public QLabel {
   // about 9 ms from a new text to its paint, and ten times as long at ten times it.
   static constexpr qsizetype long_text_characters = 10'000;
   // What the cut-off text's tooltip carries at most, and its line length.
-  static constexpr qsizetype tooltip_characters = 2'000;
-  static constexpr qsizetype tooltip_line_characters = 80;
+  static constexpr qsizetype max_tooltip_characters = 2'000;
+  static constexpr qsizetype max_tooltip_line_characters = 80;
 
   ResultLabel(const QString& text, QWidget* parent);
 
@@ -76,7 +97,6 @@ class ResultLabel : public QLabel {
 
  private:
   void measure(const QString& text);
-  [[nodiscard]] qreal advance(char32_t code_point) const;
   void selectAll();
   void copyAll() const;
 

@@ -8,19 +8,14 @@
 
 namespace olmiron {
 
-// The longest line, its line feed included, that the program writes on stderr.
-inline constexpr std::size_t most_report_bytes = 300;
-// The most of a file's path that a report quotes.
-inline constexpr std::size_t most_path_bytes = 120;
-
-// `text` itself when it has at most `most_bytes` bytes; otherwise its start, cut at a
-// character boundary and followed by "…", in at most `most_bytes` bytes all told.
+// `text` itself when it has at most `max_bytes` bytes; otherwise its start, cut at a
+// character boundary and followed by "…", in at most `max_bytes` bytes all told.
 // A boundary is looked for within 3 bytes, so text that is not UTF-8 is cut as bytes.
-// `most_bytes` below the 3 bytes of "…" gives "…" alone.
-[[nodiscard]] std::string shortened_keeping_start(std::string_view text, std::size_t most_bytes);
+// `max_bytes` below the 3 bytes of "…" gives "…" alone.
+[[nodiscard]] std::string shortened_keeping_start(std::string_view text, std::size_t max_bytes);
 
 // The same, keeping the end of `text` behind a leading "…": for paths, whose last
 // part names the file.
-[[nodiscard]] std::string shortened_keeping_end(std::string_view text, std::size_t most_bytes);
+[[nodiscard]] std::string shortened_keeping_end(std::string_view text, std::size_t max_bytes);
 
 }  // namespace olmiron

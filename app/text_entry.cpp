@@ -20,8 +20,8 @@ namespace olmiron {
 namespace {
 
 bool matches_any(const QKeyEvent* event, std::initializer_list<QKeySequence::StandardKey> keys) {
-  return std::any_of(keys.begin(), keys.end(),
-                     [event](QKeySequence::StandardKey key) { return event->matches(key); });
+  return std::ranges::any_of(
+      keys, [event](QKeySequence::StandardKey key) { return event->matches(key); });
 }
 
 // A key that types text, as QLineEdit would insert it.
@@ -117,7 +117,8 @@ void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype a
     // QLineEdit shows the part within the excerpt, anchored at the edge facing the anchor.
     const int edge = anchor < start ? 0 : static_cast<int>(end - start);
     setSelection(edge, local_cursor - edge);
-    outer_anchor_ = anchor < start ? OuterAnchor{false, anchor} : OuterAnchor{true, anchor - end};
+    outer_anchor_ = anchor < start ? OuterAnchor{.after = false, .index = anchor}
+                                   : OuterAnchor{.after = true, .index = anchor - end};
   }
 }
 

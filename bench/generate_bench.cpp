@@ -50,7 +50,7 @@ markov::Chain prose_chain() {
   return markov::gen(bench::zipf_text(20000), no_trace);
 }
 
-constexpr int kWalksPerRound = 200;
+constexpr int walks_per_round = 200;
 
 void BM_SayTraceIntoPipe(benchmark::State& state) {
   const markov::Chain chain = prose_chain();
@@ -59,7 +59,7 @@ void BM_SayTraceIntoPipe(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     TraceWriter trace(pipe.write_end());
-    for (int walk = 0; walk < kWalksPerRound; ++walk) {
+    for (int walk = 0; walk < walks_per_round; ++walk) {
       try {
         benchmark::DoNotOptimize(markov::say(chain, 8, draw, trace));
       } catch (const markov::DeadEnd&) {
@@ -78,7 +78,7 @@ void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
   {
     const bench::DrainedPipe counting;
     TraceWriter trace(counting.write_end());
-    for (int walk = 0; walk < kWalksPerRound; ++walk) {
+    for (int walk = 0; walk < walks_per_round; ++walk) {
       try {
         (void)markov::say(chain, 8, draw, trace);
       } catch (const markov::DeadEnd&) {

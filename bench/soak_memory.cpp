@@ -6,30 +6,28 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/program.h"
-#include "tests/app/soak.h"
+#include "testing/soak.h"
+#include "testing/window_fixture.h"
 #include "textform/trace.h"
 
 int main(int argc, char* argv[]) {
-  textform::prepare_standard_streams();
+  textform::prepare_standard_streams();  // before Qt opens anything
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const int rounds = argc > 1 ? std::atoi(argv[1]) : soak::rounds;
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   const QApplication application(qt_argc, qt_argv);
-  if (!QDir::setCurrent(QStringLiteral(OLMIRON_ICON_DIR))) return EXIT_FAILURE;
+  if (!fixtures::WindowFixture::prepare_process()) return EXIT_FAILURE;
 
   const int dev_null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   textform::TraceWriter nobody_reads(dev_null);
-  olmiron::trace = &nobody_reads;
+  fixtures::WindowFixture window;
   const std::size_t at_start = soak::memory_held();
-  if (!olmiron::start_up(std::chrono::seconds(0))) return EXIT_FAILURE;
+  if (!window.open(&nobody_reads)) return EXIT_FAILURE;
   const std::size_t window_up = soak::memory_held();
   // The dead-end rounds' reports would fill the terminal.
   const int saved_stderr = ::dup(STDERR_FILENO);
@@ -63,8 +61,7 @@ int main(int argc, char* argv[]) {
       "%d presses failed, all in the dead-end rounds (one round in %d); %lld windows "
       "at the end, the balloon included\n",
       failed, soak::dead_end_every, static_cast<long long>(QApplication::topLevelWidgets().size()));
-  olmiron::root.reset();
-  olmiron::trace = nullptr;
+  window.close();
   ::close(saved_stderr);
   ::close(dev_null);
   return EXIT_SUCCESS;

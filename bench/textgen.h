@@ -15,8 +15,8 @@ namespace bench {
 inline std::string zipf_text(std::size_t tokens, std::uint64_t seed = 1) {
   // Vocabulary size grows with the text, roughly as it does in real prose.
   const std::size_t vocabulary_size = std::max<std::size_t>(50, tokens / 10);
-  static constexpr const char* kSyllables[] = {"ка",  "ло", "ми",  "ре", "ту", "на", "вы", "со",
-                                               "пра", "ст", "ень", "ов", "и",  "за", "ди", "мо"};
+  static constexpr const char* syllables[] = {"ка",  "ло", "ми",  "ре", "ту", "на", "вы", "со",
+                                              "пра", "ст", "ень", "ов", "и",  "за", "ди", "мо"};
   std::mt19937_64 random(seed);
   std::vector<std::string> vocabulary;
   vocabulary.reserve(vocabulary_size);
@@ -24,7 +24,7 @@ inline std::string zipf_text(std::size_t tokens, std::uint64_t seed = 1) {
     std::string word;
     std::size_t n = i + 1;
     do {  // a distinct spelling for every rank
-      word += kSyllables[n % 16];
+      word += syllables[n % 16];
       n /= 16;
     } while (n > 0);
     vocabulary.push_back(std::move(word));
@@ -38,8 +38,7 @@ inline std::string zipf_text(std::size_t tokens, std::uint64_t seed = 1) {
   text.reserve(tokens * 8);
   for (std::size_t i = 0; i < tokens; ++i) {
     if (i > 0) text += ' ';
-    const auto rank = std::upper_bound(cumulative.begin(), cumulative.end(), uniform(random)) -
-                      cumulative.begin();
+    const auto rank = std::ranges::upper_bound(cumulative, uniform(random)) - cumulative.begin();
     text += vocabulary[std::min<std::size_t>(static_cast<std::size_t>(rank), vocabulary_size - 1)];
   }
   return text;

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +23,8 @@
 #include <memory>
 
 #include "app/program.h"
-#include "markov/build.h"
+#include "testing/chain_fixtures.h"
+#include "testing/window_fixture.h"
 #include "textform/trace.h"
 
 namespace {
@@ -144,9 +144,8 @@ void measure_entry(const char* name, QWidget& window, QLineEdit& entry, QPushBut
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   textform::TraceWriter no_trace = textform::TraceWriter::discarding();
-  olmiron::trace = &no_trace;
-  if (!QDir::setCurrent(QStringLiteral(OLMIRON_ICON_DIR)) ||
-      !olmiron::start_up(std::chrono::seconds(0)) ||
+  fixtures::WindowFixture window;
+  if (!fixtures::WindowFixture::prepare_process() || !window.open(&no_trace) ||
       !QTest::qWaitForWindowExposed(olmiron::root.get())) {
     return 1;
   }
@@ -173,7 +172,7 @@ int main(int argc, char** argv) {
 
   // The program's entry, with the seed chain again so that a click on Generate costs
   // what it usually does, then a plain QLineEdit in a window of the same size.
-  olmiron::chain = markov::gen(olmiron::seed_text, no_trace);
+  olmiron::chain = fixtures::build(fixtures::seed_text);
   for (const qsizetype characters : {1'000'000, 10'000'000}) {
     measure_entry(
         "entry", *olmiron::root, *olmiron::changer, *olmiron::button,
@@ -194,6 +193,6 @@ int main(int argc, char** argv) {
         "QLineEdit", plain_window, *plain, *plain_button,
         [plain](const QString& text) { plain->setText(text); }, characters);
   }
-  olmiron::root.reset();
+  window.close();
   return 0;
 }

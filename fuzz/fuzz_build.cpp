@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "markov/build.h"
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/literal_builder/literal_builder.h"
 #include "textform/trace.h"
 
 namespace {

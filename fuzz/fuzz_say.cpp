@@ -21,8 +21,8 @@ namespace {
 
 using textform::TraceWriter;
 
-constexpr std::size_t kHeaderBytes = 9;
-constexpr std::size_t kSteps = 8;
+constexpr std::size_t header_bytes = 9;
+constexpr std::size_t steps_per_walk = 8;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint64_t seed = 0;
   for (std::size_t i = 0; i < 8 && i < size; ++i) seed |= std::uint64_t{data[i]} << (8 * i);
   const bool capture = size > 8 && (data[8] & 1) != 0;
-  const std::size_t skip = size < kHeaderBytes ? size : kHeaderBytes;
+  const std::size_t skip = size < header_bytes ? size : header_bytes;
   const std::string_view text(reinterpret_cast<const char*>(data) + skip, size - skip);
   if (capture && !fuzz::building_trace_is_small(text)) return -1;
 
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   markov::UniformDraw draw = markov::seeded_draw(seed);
   try {
-    const std::vector<std::string> answer = markov::say(chain, kSteps, draw, trace);
-    fuzz::check(answer.size() == kSteps + 1, "a walk of 8 steps gives 9 words");
+    const std::vector<std::string> answer = markov::say(chain, steps_per_walk, draw, trace);
+    fuzz::check(answer.size() == steps_per_walk + 1, "a walk of 8 steps gives 9 words");
     fuzz::check(words.count(answer.front()) == 1, "the walk starts on a word of the text");
     for (std::size_t i = 0; i + 1 < answer.size(); ++i) {
       fuzz::check(neighbours.count({answer[i], answer[i + 1]}) == 1,

@@ -13,11 +13,17 @@
 namespace fuzz {
 
 // Reports `what` on stderr and aborts, which libFuzzer records as a crash with the
-// input that caused it. Kept on in every build, unlike assert().
-inline void check(bool holds, const char* what) {
-  if (holds) return;
+// input that caused it.
+[[noreturn]] inline void fail(const char* what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what);
   std::abort();
+}
+
+// Fails with `what` unless `holds`. Kept on in every build, unlike assert(). Where the
+// code goes on to use an optional, it calls fail() under an `if` instead, so that
+// clang-tidy sees the optional checked.
+inline void check(bool holds, const char* what) {
+  if (!holds) fail(what);
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `bytes`, read by the
@@ -49,6 +55,14 @@ inline std::optional<std::size_t> utf8_sequence_length(std::string_view bytes) {
   return std::nullopt;
 }
 
+// The length of the sequence at the start of `bytes`, which the caller has already
+// made sure is well-formed UTF-8; fails when it is not.
+inline std::size_t valid_sequence_length(std::string_view bytes) {
+  const std::optional<std::size_t> length = utf8_sequence_length(bytes);
+  if (!length) fail("well-formed UTF-8 where the target has checked for it");
+  return *length;
+}
+
 inline bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::optional<std::size_t> length = utf8_sequence_length(bytes);
@@ -73,11 +87,11 @@ inline char32_t utf8_code_point(std::string_view bytes, std::size_t length) {
 // token list takes at most 4 bytes per byte of text (an escape such as \xff) plus 4
 // per token, and the chain text is bounded the same way, hence the estimate below.
 inline bool building_trace_is_small(std::string_view text) {
-  constexpr std::uint64_t kTraceBudget = std::uint64_t{8} << 20;
+  constexpr std::uint64_t max_trace_bytes = std::uint64_t{8} << 20;
   std::uint64_t tokens = 1;
   for (const char c : text) tokens += c == ' ' ? 1 : 0;
   const std::uint64_t line = 4 * text.size() + 4 * tokens + 64;
-  return (tokens + 2) * (tokens + 2) * 2 * line <= kTraceBudget;
+  return (tokens + 2) * (tokens + 2) * 2 * line <= max_trace_bytes;
 }
 
 }  // namespace fuzz

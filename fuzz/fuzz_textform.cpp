@@ -69,7 +69,7 @@ std::optional<Unquoted> unquote(std::string_view text) {
   std::size_t i = 1;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == mark) return Unquoted{std::move(word), i + 1};
+    if (c == mark) return Unquoted{.word = std::move(word), .length = i + 1};
     if (c != '\\') {
       word += c;
       ++i;
@@ -146,10 +146,10 @@ void check_quoted(std::string_view word, std::string_view quoted) {
   // Between the marks: printable characters only. An escape is plain ASCII.
   std::string_view inside = quoted.substr(1, quoted.size() - 2);
   while (!inside.empty()) {
-    const std::size_t length = *fuzz::utf8_sequence_length(inside);
+    const std::size_t length = fuzz::valid_sequence_length(inside);
     const char32_t code_point = fuzz::utf8_code_point(inside, length);
     fuzz::check(
-        code_point >= 0x20 && code_point != 0x7F && !(code_point >= 0x80 && code_point <= 0x9F),
+        code_point >= 0x20 && code_point != 0x7F && (code_point < 0x80 || code_point > 0x9F),
         "no raw control character inside a quoted word");
     fuzz::check(textform::is_printable(code_point),
                 "no raw non-printable character inside a quoted word");
@@ -157,8 +157,7 @@ void check_quoted(std::string_view word, std::string_view quoted) {
   }
 
   const std::optional<Unquoted> back = unquote(quoted);
-  fuzz::check(back.has_value() && back->length == quoted.size(),
-              "the quoted form reads back whole");
+  if (!back || back->length != quoted.size()) fuzz::fail("the quoted form reads back whole");
   if (fuzz::is_valid_utf8(word)) {
     fuzz::check(back->word == word, "quoting then unquoting gives the word back");
   } else {
@@ -170,7 +169,7 @@ void check_quoted(std::string_view word, std::string_view quoted) {
 std::size_t code_points(std::string_view utf8) {
   std::size_t count = 0;
   while (!utf8.empty()) {
-    utf8.remove_prefix(*fuzz::utf8_sequence_length(utf8));
+    utf8.remove_prefix(fuzz::valid_sequence_length(utf8));
     ++count;
   }
   return count;
@@ -193,8 +192,8 @@ void check_message_form(std::string_view word, std::string_view quoted) {
   const std::string shown = textform::quoted_for_message(word);
   fuzz::check(fuzz::is_valid_utf8(shown), "a message's word is valid UTF-8");
   fuzz::check(shown.size() <= 164, "a message's word takes at most 164 bytes");
-  if (code_points(quoted) <= textform::kMessageWordChars + 1 &&
-      quoted.size() <= textform::kMessageWordBytes + 1) {
+  if (code_points(quoted) <= textform::max_message_word_chars + 1 &&
+      quoted.size() <= textform::max_message_word_bytes + 1) {
     fuzz::check(shown == quoted, "a short word reads as its quoted form");
     return;
   }
@@ -208,10 +207,10 @@ void check_message_form(std::string_view word, std::string_view quoted) {
   fuzz::check(quoted.starts_with(kept), "a cut word shows the start of its quoted form");
   const std::size_t kept_chars = code_points(kept);
   // Whichever limit cut the word, what was left out of it is less than one escape.
-  fuzz::check(kept_chars <= textform::kMessageWordChars &&
-                  kept.size() <= textform::kMessageWordBytes &&
-                  (kept_chars > textform::kMessageWordChars - 10 ||
-                   kept.size() > textform::kMessageWordBytes - 10),
+  fuzz::check(kept_chars <= textform::max_message_word_chars &&
+                  kept.size() <= textform::max_message_word_bytes &&
+                  (kept_chars > textform::max_message_word_chars - 10 ||
+                   kept.size() > textform::max_message_word_bytes - 10),
               "a cut word shows up to 60 characters and 120 bytes, less at most one escape");
   const std::optional<Unquoted> back = unquote(std::string(kept) + mark);
   fuzz::check(back.has_value() && back->length == kept.size() + 1,
@@ -238,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       rest.remove_prefix(2);
     }
     const std::optional<Unquoted> item = unquote(rest);
-    fuzz::check(item.has_value(), "every list item is a quoted word");
+    if (!item) fuzz::fail("every list item is a quoted word");
     check_quoted(tokens[i], rest.substr(0, item->length));
     rest.remove_prefix(item->length);
   }

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       inputs.push_back(path);
     }
   }
-  std::sort(inputs.begin(), inputs.end());
+  std::ranges::sort(inputs);
   if (inputs.empty()) {
     std::fprintf(stderr, "replay: no inputs found\n");
     return 1;

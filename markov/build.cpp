@@ -159,7 +159,7 @@ Occurrences non_final_occurrences(const Tokenized& tokens) {
 // occurrences times the token list's length: for a text of n tokens, up to about n²
 // token lists. That is why T and the chain text are formatted once and written by
 // reference, and why nothing is formatted once the writer turns inactive.
-// tests/literal_builder/ builds the same trace step by step, and the tests and the
+// testing/literal_builder/ builds the same trace step by step, and the tests and the
 // build fuzz target hold this code to it byte for byte.
 
 // Writes the lines of one follower-list computation for a word: one with the token

@@ -1,12 +1,10 @@
-# The Debian package: `cpack -G DEB` in the build folder writes
-# olmiron_<version>_amd64.deb, installing into /usr, with its dependencies computed by
-# dpkg-shlibdeps and the documents Debian wants beside every package.
-# Only the desktop program is packaged.
+# How the desktop program is shipped. install.cmake says what `cmake --install` lays
+# out; the rest is the Debian package: `cpack -G DEB` in the build folder writes
+# olmiron_<version>_amd64.deb of those files, installing into /usr, with its dependencies
+# computed by dpkg-shlibdeps. Only the desktop program is installed and packaged.
 if(NOT OLMIRON_BUILD_APP)
   return()
 endif()
-include(GNUInstallDirs)
-
 set(OLMIRON_PACKAGE_MAINTAINER "Brakkenwold <olmiron@users.noreply.invalid>"
     CACHE STRING "The Maintainer field of the Debian package and of its changelog")
 # The project has no site yet. Until it has one, the address is under .invalid, a name
@@ -19,6 +17,8 @@ if(NOT OLMIRON_HOMEPAGE MATCHES "^https?://[^ \t\r\n<>&;]+$")
   message(FATAL_ERROR "OLMIRON_HOMEPAGE is not an http or https address without spaces, "
                       "<, >, & or ;: '${OLMIRON_HOMEPAGE}'")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -46,78 +46,6 @@ a built-in Russian text, and it can be rebuilt from any text typed into the
 window.
 Started from a terminal, it writes a detailed trace of every step to standard
 output. Started from the menu, it writes nothing there.]])
-
-# /usr/share/doc/olmiron: the copyright file as it is, and the changelog compressed the
-# way Debian keeps it (gzip -9, no name or time stamp inside), as is the manual page.
-# The changelog's latest entry is this version's, which it takes from project(); a new
-# version gets a new entry on top, with the date it is made.
-set(OLMIRON_DOC_STAGING ${CMAKE_BINARY_DIR}/packaging)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${OLMIRON_DOC_STAGING}/changelog @ONLY)
-
-# The day of a Debian changelog's latest entry, as YYYY-MM-DD, read from the entry's
-# trailer line " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" as it is written there;
-# given a third name, also the entry's time in seconds since 1970, UTC.
-function(latest_changelog_day changelog out)
-  file(STRINGS ${changelog} trailers REGEX "^ -- ")
-  list(GET trailers 0 trailer)
-  if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) \
-([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
-    message(FATAL_ERROR "${changelog}: no date in the latest entry's line '${trailer}'")
-  endif()
-  set(day ${CMAKE_MATCH_1})
-  set(year ${CMAKE_MATCH_3})
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  list(FIND months ${CMAKE_MATCH_2} month)
-  if(month EQUAL -1)
-    message(FATAL_ERROR "${changelog}: no month in the latest entry's line '${trailer}'")
-  endif()
-  math(EXPR month "${month} + 1")
-  if(ARGC GREATER 2)
-    # Days since 1970-01-01 of a day of the Gregorian calendar, counted in years that
-    # begin in March, so that the leap day is the last day of its year.
-    if(month LESS_EQUAL 2)
-      math(EXPR march_year "${year} - 1")
-    else()
-      set(march_year ${year})
-    endif()
-    math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
-    math(EXPR days "${march_year} * 365 + ${march_year} / 4 - ${march_year} / 100 \
-+ ${march_year} / 400 + ${day_of_year} - 719468")
-    math(EXPR zone "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
-    math(EXPR epoch "${days} * 86400 + ${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 \
-+ ${CMAKE_MATCH_6} - ${zone}")
-    set(${ARGV2} ${epoch} PARENT_SCOPE)
-  endif()
-  foreach(part month day)
-    string(LENGTH ${${part}} digits)
-    if(digits EQUAL 1)
-      set(${part} 0${${part}})
-    endif()
-  endforeach()
-  set(${out} ${year}-${month}-${day} PARENT_SCOPE)
-endfunction()
-
-# The AppStream data names one release, this one: the version from project() and the
-# day of the changelog's latest entry.
-latest_changelog_day(${CMAKE_CURRENT_LIST_DIR}/changelog.in OLMIRON_RELEASE_DATE)
-set(OLMIRON_METAINFO ${OLMIRON_DOC_STAGING}/ru.olmiron.olmiron.metainfo.xml)
-configure_file(${PROJECT_SOURCE_DIR}/app/ru.olmiron.olmiron.metainfo.xml.in ${OLMIRON_METAINFO} @ONLY)
-install(FILES ${OLMIRON_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-
-find_program(GZIP_PROGRAM gzip REQUIRED)
-set(OLMIRON_MANUAL ${OLMIRON_DOC_STAGING}/olmiron.1)
-configure_file(${PROJECT_SOURCE_DIR}/app/olmiron.1.in ${OLMIRON_MANUAL} @ONLY)
-add_custom_command(
-  OUTPUT ${OLMIRON_DOC_STAGING}/changelog.gz ${OLMIRON_DOC_STAGING}/olmiron.1.gz
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${OLMIRON_DOC_STAGING}/changelog > ${OLMIRON_DOC_STAGING}/changelog.gz
-  COMMAND ${GZIP_PROGRAM} -9 -n -c ${OLMIRON_MANUAL} > ${OLMIRON_DOC_STAGING}/olmiron.1.gz
-  DEPENDS ${OLMIRON_DOC_STAGING}/changelog ${OLMIRON_MANUAL}
-  COMMENT "Compressing the changelog and the manual page")
-add_custom_target(olmiron_package_docs ALL
-                  DEPENDS ${OLMIRON_DOC_STAGING}/changelog.gz ${OLMIRON_DOC_STAGING}/olmiron.1.gz)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${OLMIRON_DOC_STAGING}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${OLMIRON_DOC_STAGING}/olmiron.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Two builds of one commit make the same package, bit for bit, wherever, whenever and by
 # whomever they run. Every file in it carries one time, SOURCE_DATE_EPOCH: the

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/chain_fixtures.h"
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/chain_fixtures.h"
+#include "testing/literal_builder/literal_builder.h"
 #include "tests/trace_lines.h"
 #include "textform/textform.h"
 
@@ -19,7 +19,7 @@ using markov::Chain;
 using textform::TraceWriter;
 
 using fixtures::build;
-using fixtures::kSeedText;
+using fixtures::seed_text;
 using fixtures::trace_lines;
 
 std::string building_trace(std::string_view text) {
@@ -31,12 +31,12 @@ TEST(Split, CutsAtEverySingleSpaceOnly) {
     std::string_view text;
     std::vector<std::string_view> tokens;
   } cases[] = {
-      {"", {""}},
-      {" ", {"", ""}},
-      {"a  b", {"a", "", "b"}},
-      {" a ", {"", "a", ""}},
-      {"a\tb\nc\u00a0d", {"a\tb\nc\u00a0d"}},
-      {"Да да", {"Да", "да"}},
+      {.text = "", .tokens = {""}},
+      {.text = " ", .tokens = {"", ""}},
+      {.text = "a  b", .tokens = {"a", "", "b"}},
+      {.text = " a ", .tokens = {"", "a", ""}},
+      {.text = "a\tb\nc\u00a0d", .tokens = {"a\tb\nc\u00a0d"}},
+      {.text = "Да да", .tokens = {"Да", "да"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -71,21 +71,21 @@ TEST(Weights, NearestIntegerOfTheDoubleProductHalvesToEven) {
     std::size_t length, count;
     int weight;
   } cases[] = {
-      {1, 1, 100},
-      {2, 1, 50},
-      {3, 1, 33},
-      {3, 2, 67},
-      {6, 1, 17},
-      {8, 1, 12},
-      {8, 3, 38},
-      {8, 5, 62},
-      {8, 7, 88},
-      {24, 15, 63},  // (100.0 / 24) * 15
-                     // is 62.50000000000001 in double
-      {200, 1, 0},   // exactly 0.5: to the even 0
-      {201, 1, 0},
-      {201, 201, 100},
-      {400, 3, 1},
+      {.length = 1, .count = 1, .weight = 100},
+      {.length = 2, .count = 1, .weight = 50},
+      {.length = 3, .count = 1, .weight = 33},
+      {.length = 3, .count = 2, .weight = 67},
+      {.length = 6, .count = 1, .weight = 17},
+      {.length = 8, .count = 1, .weight = 12},
+      {.length = 8, .count = 3, .weight = 38},
+      {.length = 8, .count = 5, .weight = 62},
+      {.length = 8, .count = 7, .weight = 88},
+      {.length = 24, .count = 15, .weight = 63},  // (100.0 / 24) * 15
+                                                  // is 62.50000000000001 in double
+      {.length = 200, .count = 1, .weight = 0},   // exactly 0.5: to the even 0
+      {.length = 201, .count = 1, .weight = 0},
+      {.length = 201, .count = 201, .weight = 100},
+      {.length = 400, .count = 3, .weight = 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << "/" << c.length);
@@ -118,19 +118,20 @@ TEST(Gen, ChainsOfWorkedExamples) {
     std::string_view text;
     std::vector<std::string> parts;
   } cases[] = {
-      {kSeedText,
-       {"привет: вы 50 всем 50", "всем: привет 50 вы 50", "вы: привет 33 на 33 соверма 33",
-        "на: канале 100", "канале: бурмяка 100", "бурмяка: вильдоза 100", "вильдоза: и 100",
-        "и: всем 100", "соверма: сво 100", "сво: вы 50 сво 50"}},
-      {"x a x b", {"x: b 50 a 50", "a: x 100", "b:"}},  // the last follower leads
-      {"x a x b x a", {"x: a 67 b 33", "a: x 100", "b: x 100"}},
-      {"a b a", {"a: b 100", "b: a 100"}},
-      {"", {":"}},
-      {"a  b", {"a:  100", ": b 100", "b:"}},
-      {"одно", {"одно:"}},
-      {"a a", {"a: a 100"}},
-      {"Да да Да", {"Да: да 100", "да: Да 100"}},
-      {"_word x _word", {"_word: x 100", "x: _word 100"}},  // an ordinary word, its part intact
+      {.text = seed_text,
+       .parts = {"привет: вы 50 всем 50", "всем: привет 50 вы 50", "вы: привет 33 на 33 соверма 33",
+                 "на: канале 100", "канале: бурмяка 100", "бурмяка: вильдоза 100",
+                 "вильдоза: и 100", "и: всем 100", "соверма: сво 100", "сво: вы 50 сво 50"}},
+      {.text = "x a x b", .parts = {"x: b 50 a 50", "a: x 100", "b:"}},  // the last follower leads
+      {.text = "x a x b x a", .parts = {"x: a 67 b 33", "a: x 100", "b: x 100"}},
+      {.text = "a b a", .parts = {"a: b 100", "b: a 100"}},
+      {.text = "", .parts = {":"}},
+      {.text = "a  b", .parts = {"a:  100", ": b 100", "b:"}},
+      {.text = "одно", .parts = {"одно:"}},
+      {.text = "a a", .parts = {"a: a 100"}},
+      {.text = "Да да Да", .parts = {"Да: да 100", "да: Да 100"}},
+      // An ordinary word, its part intact.
+      {.text = "_word x _word", .parts = {"_word: x 100", "x: _word 100"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -155,47 +156,49 @@ TEST(Gen, TracesOfWorkedExamples) {
     std::string_view text;
     std::string trace;
   } cases[] = {
-      {"a b a", trace_lines({
-                    // The new word a: its token list, the word, and "1 ".
-                    tokens + " inp str split",
-                    "a inp str split symbol",
-                    "1 ",
-                    // Its follower list, first time: one token list per occurrence of
-                    // a, and the follower's position after each that has one.
-                    tokens,
-                    "1",
-                    tokens,
-                    "['b'] слова после слова a",
-                    // The same computation 1 + L more times, L = 1 follower.
-                    tokens,
-                    "1",
-                    tokens,
-                    tokens,
-                    "1",
-                    tokens,
-                    "[{'_word': 'a', 'b': 100}] chain",
-                    // The new word b; the second a writes nothing.
-                    tokens + " inp str split",
-                    "b inp str split symbol",
-                    "1 ",
-                    tokens,
-                    "2",
-                    "['a'] слова после слова b",
-                    tokens,
-                    "2",
-                    tokens,
-                    "2",
-                    "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] chain",
-                })},
-      {"", trace_lines({
-               "[''] inp str split",
-               " inp str split symbol",  // the empty word leaves nothing before the space
-               "1 ",
-               "['']",  // one occurrence, and it has no follower
-               "[] слова после слова ",
-               "['']",  // 1 + L = 1 more run
-               "[{'_word': ''}] chain",
-           })},
+      {.text = "a b a",
+       .trace = trace_lines({
+           // The new word a: its token list, the word, and "1 ".
+           tokens + " inp str split",
+           "a inp str split symbol",
+           "1 ",
+           // Its follower list, first time: one token list per occurrence of
+           // a, and the follower's position after each that has one.
+           tokens,
+           "1",
+           tokens,
+           "['b'] слова после слова a",
+           // The same computation 1 + L more times, L = 1 follower.
+           tokens,
+           "1",
+           tokens,
+           tokens,
+           "1",
+           tokens,
+           "[{'_word': 'a', 'b': 100}] chain",
+           // The new word b; the second a writes nothing.
+           tokens + " inp str split",
+           "b inp str split symbol",
+           "1 ",
+           tokens,
+           "2",
+           "['a'] слова после слова b",
+           tokens,
+           "2",
+           tokens,
+           "2",
+           "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] chain",
+       })},
+      {.text = "",
+       .trace = trace_lines({
+           "[''] inp str split",
+           " inp str split symbol",  // the empty word leaves nothing before the space
+           "1 ",
+           "['']",  // one occurrence, and it has no follower
+           "[] слова после слова ",
+           "['']",  // 1 + L = 1 more run
+           "[{'_word': ''}] chain",
+       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -207,7 +210,7 @@ TEST(Gen, TracesOfWorkedExamples) {
 // writer's by-reference path (token lists longer than its copy threshold).
 std::vector<std::string> differential_texts() {
   std::vector<std::string> texts = {
-      std::string(kSeedText),
+      std::string(seed_text),
       "a b a",
       "",
       " ",

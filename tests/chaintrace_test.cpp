@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "markov/generate.h"
-#include "tests/chain_fixtures.h"
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/chain_fixtures.h"
+#include "testing/literal_builder/literal_builder.h"
 #include "tests/trace_lines.h"
 
 namespace {
@@ -32,6 +32,36 @@ struct Outcome {
   std::string err;
   long max_rss_kb = 0;  // the largest resident set of the command and what it waited for
 };
+
+// Reads the two pipes' reading ends into outcome.out and outcome.err until both are at
+// their end, or, for standard output, until `out_limit` bytes or so have come, when its
+// end is closed early. Closes both.
+void read_both(int out_fd, int err_fd, Outcome& outcome, std::size_t out_limit) {
+  std::array<pollfd, 2> open_ends{{{.fd = out_fd, .events = POLLIN, .revents = 0},
+                                   {.fd = err_fd, .events = POLLIN, .revents = 0}}};
+  std::array<std::string*, 2> into{&outcome.out, &outcome.err};
+  std::array<char, 1 << 16> buffer{};
+  while (open_ends[0].fd >= 0 || open_ends[1].fd >= 0) {
+    if (::poll(open_ends.data(), open_ends.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      ADD_FAILURE() << "poll: " << std::strerror(errno);
+      break;
+    }
+    for (std::size_t i = 0; i < open_ends.size(); ++i) {
+      if (open_ends[i].fd < 0 || open_ends[i].revents == 0) continue;
+      const ssize_t got = ::read(open_ends[i].fd, buffer.data(), buffer.size());
+      if (got > 0) into[i]->append(buffer.data(), static_cast<std::size_t>(got));
+      const bool enough = i == 0 && outcome.out.size() >= out_limit;
+      if (got == 0 || (got < 0 && errno != EINTR) || enough) {
+        ::close(open_ends[i].fd);
+        open_ends[i].fd = -1;
+      }
+    }
+  }
+  for (const pollfd& end : open_ends) {
+    if (end.fd >= 0) ::close(end.fd);
+  }
+}
 
 // Runs `command` with /bin/sh and collects what it writes on both streams: all of
 // it, or on standard output only the first `out_limit` bytes or so, after which
@@ -55,26 +85,7 @@ Outcome run_shell(const std::string& command,
   }
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
-  std::array<pollfd, 2> open_ends{{{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}}};
-  std::array<std::string*, 2> into{&outcome.out, &outcome.err};
-  std::array<char, 1 << 16> buffer{};
-  while (open_ends[0].fd >= 0 || open_ends[1].fd >= 0) {
-    if (::poll(open_ends.data(), open_ends.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      ADD_FAILURE() << "poll: " << std::strerror(errno);
-      break;
-    }
-    for (std::size_t i = 0; i < open_ends.size(); ++i) {
-      if (open_ends[i].fd < 0 || open_ends[i].revents == 0) continue;
-      const ssize_t got = ::read(open_ends[i].fd, buffer.data(), buffer.size());
-      if (got > 0) into[i]->append(buffer.data(), static_cast<std::size_t>(got));
-      const bool enough = i == 0 && outcome.out.size() >= out_limit;
-      if (got == 0 || (got < 0 && errno != EINTR) || enough) {
-        ::close(open_ends[i].fd);
-        open_ends[i].fd = -1;
-      }
-    }
-  }
+  read_both(out_pipe[0], err_pipe[0], outcome, out_limit);
   int status = 0;
   rusage usage{};
   ::wait4(pid, &status, 0, &usage);
@@ -83,11 +94,11 @@ Outcome run_shell(const std::string& command,
   return outcome;
 }
 
-const std::string kTool = CHAINTRACE_PATH;
+const std::string tool = CHAINTRACE_PATH;
 
 // The seed text on the standard input of what follows in the pipeline.
 std::string seed_text_into() {
-  return "printf '%s' '" + std::string(fixtures::kSeedText) + "' | ";
+  return "printf '%s' '" + std::string(fixtures::seed_text) + "' | ";
 }
 
 // What `times` generations of `steps` steps from `seed` write, through the library.
@@ -115,58 +126,143 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
     std::string err;        // a part of the one line on stderr; empty: nothing on stderr
     bool whole_out = true;  // false: `out` only begins the output
   } cases[] = {
-      {"building trace", kTool + " build - < /dev/null", 0, literal::traced_fast_gen("").trace, ""},
-      {"chain, the line feed in the last token", kTool + " chain /dev/stdin <<EOF\nx a x b\nEOF", 0,
-       "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n", ""},
-      {"chain of an empty text", kTool + " chain - < /dev/null", 0, "[{'_word': ''}]\n", ""},
-      {"seeded say", seed_text_into() + kTool + " say - --seed 7 --times 3 --steps 5", 0,
-       library_say_trace(fixtures::kSeedText, 5, 3, 7), ""},
-      {"options before FILE", "printf 'a a' | " + kTool + " say --steps 1 -", 0, one_step_on_a_a,
-       ""},
-      {"dead end", "printf b | " + kTool + " say -", 1,
-       trace_lines({"[{'_word': 'b'}] input list 2 say", "{'_word': 'b'} wordn", "[]"}),
-       "chaintrace: тупик: у слова 'b' нет продолжения"},
-      {"dead end on a huge word",
-       "head -c 1000000 /dev/zero | tr '\\0' x | " + kTool + " say - > /dev/null", 1, "",
-       "…' (1000000 символов) нет продолжения"},
-      {"dead end on a huge word of four-byte characters",
-       "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + kTool +
-           " say - > /dev/null",
-       1, "", "…' (1000 символов) нет продолжения"},
-      {"help", kTool + " --help", 0, "usage: chaintrace build FILE", "", false},
-      {"help after a command", kTool + " say --help", 0, "usage: chaintrace build FILE", "", false},
-      {"no arguments", kTool, 2, "", "usage: chaintrace build FILE"},
-      {"missing file", kTool + " build /nonexistent/file", 2, "",
-       "cannot open '/nonexistent/file': No such file"},
-      {"no permission",
+      {.name = "building trace",
+       .command = tool + " build - < /dev/null",
+       .status = 0,
+       .out = literal::traced_fast_gen("").trace,
+       .err = ""},
+      {.name = "chain, the line feed in the last token",
+       .command = tool + " chain /dev/stdin <<EOF\nx a x b\nEOF",
+       .status = 0,
+       .out =
+           "[{'_word': 'x', 'b\\n': 50, 'a': 50}, {'_word': 'a', 'x': 100}, {'_word': 'b\\n'}]\n",
+       .err = ""},
+      {.name = "chain of an empty text",
+       .command = tool + " chain - < /dev/null",
+       .status = 0,
+       .out = "[{'_word': ''}]\n",
+       .err = ""},
+      {.name = "seeded say",
+       .command = seed_text_into() + tool + " say - --seed 7 --times 3 --steps 5",
+       .status = 0,
+       .out = library_say_trace(fixtures::seed_text, 5, 3, 7),
+       .err = ""},
+      {.name = "options before FILE",
+       .command = "printf 'a a' | " + tool + " say --steps 1 -",
+       .status = 0,
+       .out = one_step_on_a_a,
+       .err = ""},
+      {.name = "dead end",
+       .command = "printf b | " + tool + " say -",
+       .status = 1,
+       .out = trace_lines({"[{'_word': 'b'}] input list 2 say", "{'_word': 'b'} wordn", "[]"}),
+       .err = "chaintrace: тупик: у слова 'b' нет продолжения"},
+      {.name = "dead end on a huge word",
+       .command = "head -c 1000000 /dev/zero | tr '\\0' x | " + tool + " say - > /dev/null",
+       .status = 1,
+       .out = "",
+       .err = "…' (1000000 символов) нет продолжения"},
+      {.name = "dead end on a huge word of four-byte characters",
+       .command = "for i in $(seq 1000); do printf '\\360\\237\\230\\200'; done | " + tool +
+                  " say - > /dev/null",
+       .status = 1,
+       .out = "",
+       .err = "…' (1000 символов) нет продолжения"},
+      {.name = "help",
+       .command = tool + " --help",
+       .status = 0,
+       .out = "usage: chaintrace build FILE",
+       .err = "",
+       .whole_out = false},
+      {.name = "help after a command",
+       .command = tool + " say --help",
+       .status = 0,
+       .out = "usage: chaintrace build FILE",
+       .err = "",
+       .whole_out = false},
+      {.name = "no arguments",
+       .command = tool,
+       .status = 2,
+       .out = "",
+       .err = "usage: chaintrace build FILE"},
+      {.name = "missing file",
+       .command = tool + " build /nonexistent/file",
+       .status = 2,
+       .out = "",
+       .err = "cannot open '/nonexistent/file': No such file"},
+      {.name = "no permission",
        // Root reads anything unless it gives up the capabilities that let it.
-       "f=$(mktemp); chmod 000 \"$f\"; drop=; [ \"$(id -u)\" = 0 ] && "
-       "drop='setpriv --bounding-set=-dac_override,-dac_read_search'; $drop " +
-           kTool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
-       2, "", "Permission denied"},
-      {"folder as FILE", kTool + " build /", 2, "", "cannot read '/': Is a directory"},
-      {"folder as standard input", kTool + " build - < /", 2, "",
-       "cannot read standard input: Is a directory"},
-      {"standard input open for writing only", kTool + " say - 0> /dev/null", 2, "",
-       "cannot read standard input: Bad file descriptor"},
-      {"I/O error", kTool + " chain /proc/self/mem", 2, "",
-       "cannot read '/proc/self/mem': Input/output error"},
-      {"unknown command", kTool + " frobnicate x", 2, "", "unknown command 'frobnicate'"},
-      {"not a number", kTool + " say - --steps many < /dev/null", 2, "",
-       "--steps takes a whole number, not 'many'"},
-      {"a number too large", kTool + " say - --times 18446744073709551616 < /dev/null", 2, "",
-       "--times is at most 18446744073709551615, not '18446744073709551616'"},
-      {"unknown option", kTool + " say - --bogus abc < /dev/null", 2, "",
-       "unknown option '--bogus'"},
-      {"missing value at the end", kTool + " say - --steps < /dev/null", 2, "",
-       "the value of --steps is missing"},
-      {"missing value before an option", kTool + " say - --times --seed 1 < /dev/null", 2, "",
-       "the value of --times is missing"},
-      {"two files", kTool + " say --steps 3 - extra < /dev/null", 2, "",
-       "one FILE only, but '-' and 'extra' were given"},
-      {"no file", kTool + " say --steps 3", 2, "", "FILE is missing"},
-      {"an option of say on build", kTool + " build - --times 2 < /dev/null", 2, "",
-       "--times is an option of say only"},
+       .command = "f=$(mktemp); chmod 000 \"$f\"; drop=; [ \"$(id -u)\" = 0 ] && "
+                  "drop='setpriv --bounding-set=-dac_override,-dac_read_search'; $drop " +
+                  tool + " build \"$f\"; s=$?; rm -f \"$f\"; exit $s",
+       .status = 2,
+       .out = "",
+       .err = "Permission denied"},
+      {.name = "folder as FILE",
+       .command = tool + " build /",
+       .status = 2,
+       .out = "",
+       .err = "cannot read '/': Is a directory"},
+      {.name = "folder as standard input",
+       .command = tool + " build - < /",
+       .status = 2,
+       .out = "",
+       .err = "cannot read standard input: Is a directory"},
+      {.name = "standard input open for writing only",
+       .command = tool + " say - 0> /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "cannot read standard input: Bad file descriptor"},
+      {.name = "I/O error",
+       .command = tool + " chain /proc/self/mem",
+       .status = 2,
+       .out = "",
+       .err = "cannot read '/proc/self/mem': Input/output error"},
+      {.name = "unknown command",
+       .command = tool + " frobnicate x",
+       .status = 2,
+       .out = "",
+       .err = "unknown command 'frobnicate'"},
+      {.name = "not a number",
+       .command = tool + " say - --steps many < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "--steps takes a whole number, not 'many'"},
+      {.name = "a number too large",
+       .command = tool + " say - --times 18446744073709551616 < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "--times is at most 18446744073709551615, not '18446744073709551616'"},
+      {.name = "unknown option",
+       .command = tool + " say - --bogus abc < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "unknown option '--bogus'"},
+      {.name = "missing value at the end",
+       .command = tool + " say - --steps < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "the value of --steps is missing"},
+      {.name = "missing value before an option",
+       .command = tool + " say - --times --seed 1 < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "the value of --times is missing"},
+      {.name = "two files",
+       .command = tool + " say --steps 3 - extra < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "one FILE only, but '-' and 'extra' were given"},
+      {.name = "no file",
+       .command = tool + " say --steps 3",
+       .status = 2,
+       .out = "",
+       .err = "FILE is missing"},
+      {.name = "an option of say on build",
+       .command = tool + " build - --times 2 < /dev/null",
+       .status = 2,
+       .out = "",
+       .err = "--times is an option of say only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +294,7 @@ TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
   for (const std::string_view options : endless) {
     SCOPED_TRACE(options);
     const Outcome outcome = run_shell(
-        seed_text_into() + "exec timeout 30 " + kTool + " say - " + std::string(options), 1000);
+        seed_text_into() + "exec timeout 30 " + tool + " say - " + std::string(options), 1000);
     EXPECT_GE(outcome.out.size(), 1000u);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
@@ -209,7 +305,7 @@ TEST(Chaintrace, SayStopsWhenItsReaderGoes) {
 // (Holding 4,000,000 words takes well over 100 MB.)
 TEST(Chaintrace, LongWalksRunInTheMemoryOfTheChain) {
   const Outcome outcome =
-      run_shell(seed_text_into() + "exec " + kTool + " say - --steps 4000000 > /dev/null");
+      run_shell(seed_text_into() + "exec " + tool + " say - --steps 4000000 > /dev/null");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_LT(outcome.max_rss_kb, 64 * 1024);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "markov/build.h"
-#include "tests/chain_fixtures.h"
+#include "testing/chain_fixtures.h"
 #include "tests/trace_lines.h"
 
 namespace {
@@ -19,7 +19,7 @@ using markov::ChainPart;
 using textform::TraceWriter;
 
 using fixtures::build;
-using fixtures::kSeedText;
+using fixtures::seed_text;
 using fixtures::trace_lines;
 
 // A random source that plays back a script, and checks that every draw asks for the
@@ -45,7 +45,7 @@ markov::UniformDraw scripted(std::vector<std::size_t> values, std::size_t parts 
 }
 
 ChainPart part_with_weights(const std::vector<int>& weights) {
-  ChainPart part{"w", {}};
+  ChainPart part{.word = "w", .followers = {}};
   for (const int weight : weights) part.followers.push_back({0, weight});
   return part;
 }
@@ -57,13 +57,16 @@ TEST(Choice, MapsEveryNumberToAFollowerOrARedraw) {
     std::vector<std::pair<int, std::size_t>>
         first_number_of;  // (number, position) where a run starts
   } cases[] = {
-      {{50, 50}, {{1, 1}, {50, 2}, {100, 0}}},
-      {{33, 33, 33}, {{1, 1}, {33, 2}, {66, 3}, {99, 0}}},
-      {{100}, {{1, 1}, {100, 0}}},
-      {{1, 99}, {{1, 2}, {100, 0}}},  // a first follower of weight 1 is never chosen
-      {{0, 100}, {{1, 2}, {100, 0}}},
-      {{17, 17, 17, 17, 17, 17}, {{1, 1}, {17, 2}, {34, 3}, {51, 4}, {68, 5}, {85, 6}}},
-      {{50, 0, 50}, {{1, 1}, {50, 3}, {100, 0}}},  // weight 0 takes no number
+      {.weights = {50, 50}, .first_number_of = {{1, 1}, {50, 2}, {100, 0}}},
+      {.weights = {33, 33, 33}, .first_number_of = {{1, 1}, {33, 2}, {66, 3}, {99, 0}}},
+      {.weights = {100}, .first_number_of = {{1, 1}, {100, 0}}},
+      // A first follower of weight 1 is never chosen.
+      {.weights = {1, 99}, .first_number_of = {{1, 2}, {100, 0}}},
+      {.weights = {0, 100}, .first_number_of = {{1, 2}, {100, 0}}},
+      {.weights = {17, 17, 17, 17, 17, 17},
+       .first_number_of = {{1, 1}, {17, 2}, {34, 3}, {51, 4}, {68, 5}, {85, 6}}},
+      // Weight 0 takes no number.
+      {.weights = {50, 0, 50}, .first_number_of = {{1, 1}, {50, 3}, {100, 0}}},
   };
   for (const auto& c : cases) {
     const ChainPart part = part_with_weights(c.weights);
@@ -100,36 +103,39 @@ TEST(Choice, RedrawsWithoutRepeatingTheWeightList) {
 }
 
 TEST(Choice, DeadEndsFailWithTheWordNamed) {
-  const std::vector<std::vector<int>> dead_ends = {{}, {1}, {0, 1}, {0, 0, 0}};
-  for (const auto& weights : dead_ends) {
-    ChainPart part = part_with_weights(weights);
-    part.word = "it's\n";
+  // The word as messages quote it: whole when short, a huge one by its first characters
+  // and its length, so that the report stays one short line.
+  const struct {
+    std::vector<int> weights;
+    std::string word;
+    std::string named;
+  } cases[] = {
+      {.weights = {}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {1}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {0, 1}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {0, 0, 0}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {},
+       .word = std::string(1000000, 'x'),
+       .named = "'" + std::string(59, 'x') + "…' (1000000 символов)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "weights " << testing::PrintToString(c.weights)
+                                    << ", a word of " << c.word.size() << " bytes");
+    ChainPart part = part_with_weights(c.weights);
+    part.word = c.word;
     TraceWriter trace = TraceWriter::discarding();
+    markov::UniformDraw no_draws = scripted({});
     try {
-      markov::UniformDraw draw = scripted({});
-      (void)markov::choice(part, draw, trace);
-      ADD_FAILURE() << "no dead end for weights " << testing::PrintToString(weights);
+      (void)markov::choice(part, no_draws, trace);
+      ADD_FAILURE() << "no dead end";
     } catch (const markov::DeadEnd& dead_end) {
-      EXPECT_NE(std::string(dead_end.what()).find("\"it's\\n\""), std::string::npos)
-          << dead_end.what();
+      EXPECT_EQ(std::string(dead_end.what()),
+                "тупик: у слова " + c.named + " нет продолжения, которое можно выбрать");
     }
   }
   TraceWriter trace = TraceWriter::discarding();
   markov::UniformDraw draw = scripted({1});
   EXPECT_EQ(markov::choice(part_with_weights({0, 2}), draw, trace), 2u);  // total 2 takes 1
-
-  // A huge word is named by its first characters and its length: one short line.
-  ChainPart huge = part_with_weights({});
-  huge.word = std::string(1000000, 'x');
-  markov::UniformDraw no_draws = scripted({});
-  try {
-    (void)markov::choice(huge, no_draws, trace);
-    ADD_FAILURE() << "no dead end for a part without followers";
-  } catch (const markov::DeadEnd& dead_end) {
-    const std::string what = dead_end.what();
-    EXPECT_EQ(what, "тупик: у слова '" + std::string(59, 'x') +
-                        "…' (1000000 символов) нет продолжения, которое можно выбрать");
-  }
 }
 
 TEST(Say, FixedWalks) {
@@ -139,10 +145,17 @@ TEST(Say, FixedWalks) {
     std::vector<std::size_t> draws;
     std::vector<std::string> words;
   } cases[] = {
-      {"a a", 8, {0, 5, 5, 5, 5, 5, 5, 5, 5}, std::vector<std::string>(9, "a")},
-      {"a b a", 0, {1}, {"b"}},  // no step, no draw beyond the start
-      {"a b a", 4, {0, 1, 1, 99, 1}, {"a", "b", "a", "b", "a"}},
-      {kSeedText, 3, {9, 60, 1, 1}, {"сво", "сво", "вы", "привет"}},
+      {.text = "a a",
+       .length = 8,
+       .draws = {0, 5, 5, 5, 5, 5, 5, 5, 5},
+       .words = std::vector<std::string>(9, "a")},
+      // No step, no draw beyond the start.
+      {.text = "a b a", .length = 0, .draws = {1}, .words = {"b"}},
+      {.text = "a b a", .length = 4, .draws = {0, 1, 1, 99, 1}, .words = {"a", "b", "a", "b", "a"}},
+      {.text = seed_text,
+       .length = 3,
+       .draws = {9, 60, 1, 1},
+       .words = {"сво", "сво", "вы", "привет"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -236,10 +249,10 @@ TEST(Walk, StopsWhenTheVisitSaysSoAndVisitsUpToADeadEnd) {
 }
 
 TEST(Say, SeedChainWalksStayInTheText) {
-  const Chain chain = build(kSeedText);
+  const Chain chain = build(seed_text);
   std::set<std::string> words;
   std::set<std::pair<std::string, std::string>> pairs;
-  const std::vector<std::string_view> tokens = markov::split(kSeedText);
+  const std::vector<std::string_view> tokens = markov::split(seed_text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     words.emplace(tokens[i]);
     if (i + 1 < tokens.size()) pairs.emplace(tokens[i], tokens[i + 1]);

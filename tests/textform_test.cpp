@@ -21,37 +21,41 @@ TEST(TextForm, QuotedWords) {
     std::string word;
     std::string expected;
   } cases[] = {
-      {"привет", "'привет'"},
-      {"", "''"},
-      {"a b", "'a b'"},                // the plain space is printable
-      {"don't", "\"don't\""},          // apostrophe only: quotation marks, no escape
-      {"a'b\"c", "'a\\'b\"c'"},        // both marks: apostrophes, the apostrophe escaped
-      {"say \"hi\"", "'say \"hi\"'"},  // a quotation mark alone needs no escape
-      {"back\\slash", "'back\\\\slash'"},
-      {"it's a\\b", "\"it's a\\\\b\""},  // backslashes are escaped inside quotation marks too
-      {"a\tb", "'a\\tb'"},
-      {"line\nfeed\rreturn", "'line\\nfeed\\rreturn'"},
-      {"\0"s, "'\\x00'"},
-      {"\x7f", "'\\x7f'"},
-      {"\u0085", "'\\x85'"},                // a C1 control: Cc below U+0100
-      {"no\u00a0break", "'no\\xa0break'"},  // Zs below U+0100
-      {"\u00ad", "'\\xad'"},                // soft hyphen: Cf
-      {"\u200b\u2028\u2029\u3000", "'\\u200b\\u2028\\u2029\\u3000'"},  // Cf, Zl, Zp, Zs
-      {"\ue000", "'\\ue000'"},                                         // private use: Co
-      {"\u0378", "'\\u0378'"},                                         // unassigned: Cn
-      {"\U000e0001", "'\\U000e0001'"},                                 // Cf beyond the BMP
-      {"\U0010ffff", "'\\U0010ffff'"},                                 // noncharacter, unassigned
-      {"\U0001f600 ё € 中", "'\U0001f600 ё € 中'"},  // printable beyond ASCII stays as it is
-      {"\U0001fae8", "'\U0001fae8'"},                // new in Unicode 15.0: printable
-      {"\xff", "'\\xff'"},                           // bytes that are not UTF-8
-      {"\xd0", "'\\xd0'"},                           // a sequence cut short
-      {"\xd0"
-       "a",
-       "'\\xd0a'"},
-      {"\xc0\xaf", "'\\xc0\\xaf'"},                    // overlong
-      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},           // an encoded surrogate
-      {"\xf4\x90\x80\x80", "'\\xf4\\x90\\x80\\x80'"},  // past U+10FFFF
-      {"\x80я", "'\\x80я'"},
+      {.word = "привет", .expected = "'привет'"},
+      {.word = "", .expected = "''"},
+      {.word = "a b", .expected = "'a b'"},        // the plain space is printable
+      {.word = "don't", .expected = "\"don't\""},  // apostrophe only: quotation marks, no escape
+      // Both marks: apostrophes, the apostrophe escaped.
+      {.word = "a'b\"c", .expected = "'a\\'b\"c'"},
+      {.word = "say \"hi\"", .expected = "'say \"hi\"'"},  // a quotation mark alone needs no escape
+      {.word = "back\\slash", .expected = "'back\\\\slash'"},
+      // Backslashes are escaped inside quotation marks too.
+      {.word = "it's a\\b", .expected = "\"it's a\\\\b\""},
+      {.word = "a\tb", .expected = "'a\\tb'"},
+      {.word = "line\nfeed\rreturn", .expected = "'line\\nfeed\\rreturn'"},
+      {.word = "\0"s, .expected = "'\\x00'"},
+      {.word = "\x7f", .expected = "'\\x7f'"},
+      {.word = "\u0085", .expected = "'\\x85'"},                // a C1 control: Cc below U+0100
+      {.word = "no\u00a0break", .expected = "'no\\xa0break'"},  // Zs below U+0100
+      {.word = "\u00ad", .expected = "'\\xad'"},                // soft hyphen: Cf
+      // Cf, Zl, Zp, Zs.
+      {.word = "\u200b\u2028\u2029\u3000", .expected = "'\\u200b\\u2028\\u2029\\u3000'"},
+      {.word = "\ue000", .expected = "'\\ue000'"},          // private use: Co
+      {.word = "\u0378", .expected = "'\\u0378'"},          // unassigned: Cn
+      {.word = "\U000e0001", .expected = "'\\U000e0001'"},  // Cf beyond the BMP
+      {.word = "\U0010ffff", .expected = "'\\U0010ffff'"},  // noncharacter, unassigned
+      // Printable beyond ASCII stays as it is.
+      {.word = "\U0001f600 ё € 中", .expected = "'\U0001f600 ё € 中'"},
+      {.word = "\U0001fae8", .expected = "'\U0001fae8'"},  // new in Unicode 15.0: printable
+      {.word = "\xff", .expected = "'\\xff'"},             // bytes that are not UTF-8
+      {.word = "\xd0", .expected = "'\\xd0'"},             // a sequence cut short
+      {.word = "\xd0"
+               "a",
+       .expected = "'\\xd0a'"},
+      {.word = "\xc0\xaf", .expected = "'\\xc0\\xaf'"},                    // overlong
+      {.word = "\xed\xa0\x80", .expected = "'\\xed\\xa0\\x80'"},           // an encoded surrogate
+      {.word = "\xf4\x90\x80\x80", .expected = "'\\xf4\\x90\\x80\\x80'"},  // past U+10FFFF
+      {.word = "\x80я", .expected = "'\\x80я'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -72,36 +76,46 @@ TEST(TextForm, WordsInMessagesAreCutAfterSixtyCharacters) {
     std::string word;
     std::string expected;
   } cases[] = {
-      {"привет", "'привет'"},
-      {"", "''"},
-      {"it's\n", "\"it's\\n\""},
+      {.word = "привет", .expected = "'привет'"},
+      {.word = "", .expected = "''"},
+      {.word = "it's\n", .expected = "\"it's\\n\""},
       // The opening mark and 59 characters make 60: nothing of the word is lost.
-      {std::string(59, 'x'), "'" + std::string(59, 'x') + "'"},
-      {std::string(60, 'x'), "'" + std::string(59, 'x') + "…' (60 символов)"},
-      {std::string(1000000, 'x'), "'" + std::string(59, 'x') + "…' (1000000 символов)"},
+      {.word = std::string(59, 'x'), .expected = "'" + std::string(59, 'x') + "'"},
+      {.word = std::string(60, 'x'), .expected = "'" + std::string(59, 'x') + "…' (60 символов)"},
+      {.word = std::string(1000000, 'x'),
+       .expected = "'" + std::string(59, 'x') + "…' (1000000 символов)"},
       // Code points, not bytes, both in what is shown and in the length; but no more
       // than 120 bytes are shown, which 59 Cyrillic letters and the mark fit in.
-      {times(100, "я"), "'" + times(59, "я") + "…' (100 символов)"},
-      {times(100, "中"), "'" + times(39, "中") + "…' (100 символов)"},
-      {times(70, "\U0001f600"), "'" + times(29, "\U0001f600") + "…' (70 символов)"},
-      {times(40, "\U0001f600"), "'" + times(29, "\U0001f600") + "…' (40 символов)"},
-      {times(29, "\U0001f600"), "'" + times(29, "\U0001f600") + "'"},
+      {.word = times(100, "я"), .expected = "'" + times(59, "я") + "…' (100 символов)"},
+      {.word = times(100, "中"), .expected = "'" + times(39, "中") + "…' (100 символов)"},
+      {.word = times(70, "\U0001f600"),
+       .expected = "'" + times(29, "\U0001f600") + "…' (70 символов)"},
+      {.word = times(40, "\U0001f600"),
+       .expected = "'" + times(29, "\U0001f600") + "…' (40 символов)"},
+      {.word = times(29, "\U0001f600"), .expected = "'" + times(29, "\U0001f600") + "'"},
       // An escape is shown whole or not at all.
-      {std::string(58, 'x') + "\tyyy", "'" + std::string(58, 'x') + "…' (62 символа)"},
-      {std::string(57, 'x') + "\tyyy", "'" + std::string(57, 'x') + "\\t…' (61 символ)"},
-      {std::string(58, 'x') + "\\yy", "'" + std::string(58, 'x') + "…' (61 символ)"},
+      {.word = std::string(58, 'x') + "\tyyy",
+       .expected = "'" + std::string(58, 'x') + "…' (62 символа)"},
+      {.word = std::string(57, 'x') + "\tyyy",
+       .expected = "'" + std::string(57, 'x') + "\\t…' (61 символ)"},
+      {.word = std::string(58, 'x') + "\\yy",
+       .expected = "'" + std::string(58, 'x') + "…' (61 символ)"},
       // A byte outside UTF-8 is one character, written \xNN.
-      {std::string(57, 'x') + "\xffz", "'" + std::string(57, 'x') + "…' (59 символов)"},
-      {std::string(55, 'x') + "\xffz\xd0", "'" + std::string(55, 'x') + "\\xff…' (58 символов)"},
+      {.word = std::string(57, 'x') + "\xffz",
+       .expected = "'" + std::string(57, 'x') + "…' (59 символов)"},
+      {.word = std::string(55, 'x') + "\xffz\xd0",
+       .expected = "'" + std::string(55, 'x') + "\\xff…' (58 символов)"},
       // The enclosing mark is chosen by the whole word, as quoted() does.
-      {std::string(70, 'x') + "'", "\"" + std::string(59, 'x') + "…\" (71 символ)"},
-      {"'" + std::string(70, 'x') + "\"", "'\\'" + std::string(57, 'x') + "…' (72 символа)"},
+      {.word = std::string(70, 'x') + "'",
+       .expected = "\"" + std::string(59, 'x') + "…\" (71 символ)"},
+      {.word = "'" + std::string(70, 'x') + "\"",
+       .expected = "'\\'" + std::string(57, 'x') + "…' (72 символа)"},
       // Five escapes of 10 fit after the opening mark; the noun agrees with the count.
-      {times(11, tag), "'" + times(5, "\\U000e0001") + "…' (11 символов)"},
-      {times(21, tag), "'" + times(5, "\\U000e0001") + "…' (21 символ)"},
-      {times(22, tag), "'" + times(5, "\\U000e0001") + "…' (22 символа)"},
-      {times(25, tag), "'" + times(5, "\\U000e0001") + "…' (25 символов)"},
-      {times(112, tag), "'" + times(5, "\\U000e0001") + "…' (112 символов)"},
+      {.word = times(11, tag), .expected = "'" + times(5, "\\U000e0001") + "…' (11 символов)"},
+      {.word = times(21, tag), .expected = "'" + times(5, "\\U000e0001") + "…' (21 символ)"},
+      {.word = times(22, tag), .expected = "'" + times(5, "\\U000e0001") + "…' (22 символа)"},
+      {.word = times(25, tag), .expected = "'" + times(5, "\\U000e0001") + "…' (25 символов)"},
+      {.word = times(112, tag), .expected = "'" + times(5, "\\U000e0001") + "…' (112 символов)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -131,11 +145,14 @@ TEST(TextForm, IntegersAndLists) {
 }
 
 TEST(TextForm, ChainsAndParts) {
-  const markov::Chain chain = {{"a", {{1, 100}}}, {"b", {{0, 100}}}};
+  const markov::Chain chain = {{.word = "a", .followers = {{.part = 1, .weight = 100}}},
+                               {.word = "b", .followers = {{.part = 0, .weight = 100}}}};
   EXPECT_EQ(markov::chain_text(chain), "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}]");
   EXPECT_EQ(markov::part_text(chain, 1), "{'_word': 'b', 'a': 100}");
   EXPECT_EQ(markov::chain_text({}), "[]");
-  const markov::Chain odd = {{"_word", {{0, 50}, {1, 50}}}, {"it's", {}}};
+  const markov::Chain odd = {
+      {.word = "_word", .followers = {{.part = 0, .weight = 50}, {.part = 1, .weight = 50}}},
+      {.word = "it's", .followers = {}}};
   EXPECT_EQ(markov::part_text(odd, 0), "{'_word': '_word', '_word': 50, \"it's\": 50}");
   EXPECT_EQ(markov::part_text(odd, 1), "{'_word': \"it's\"}");
 }
@@ -147,7 +164,7 @@ TEST(TextForm, PrintableTableMatchesUnicodeData) {
   ASSERT_TRUE(unicode_data) << UNICODE_DATA_FILE << " cannot be read";
   const std::vector<bool> expected = ucd::printable_code_points(unicode_data);
   std::size_t mismatches = 0;
-  for (char32_t c = 0; c < ucd::kCodePointCount; ++c) {
+  for (char32_t c = 0; c < ucd::code_point_count; ++c) {
     if (textform::is_printable(c) != expected[c] && ++mismatches <= 10) {
       ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(c);
     }

@@ -80,28 +80,33 @@ TEST(Trace, UnreadStandardOutputIsDroppedSilently) {
     std::function<bool()> set_up_stdout;  // false: the row could not be set up
     bool active_at_start;
   } cases[] = {
-      {"closed: reopened on /dev/null", [] { return ::close(STDOUT_FILENO) == 0; }, false},
-      {"/dev/null",
-       [] {
-         const int null = ::open("/dev/null", O_WRONLY);
-         return null >= 0 && ::dup2(null, STDOUT_FILENO) == STDOUT_FILENO;
-       },
-       false},
-      {"a full disk",
-       [] {
-         const int full = ::open("/dev/full", O_WRONLY);
-         return full >= 0 && ::dup2(full, STDOUT_FILENO) == STDOUT_FILENO;
-       },
-       true},
-      {"a pipe whose reader has gone",
-       [] {
-         int ends[2];
-         if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) return false;
-         ::close(ends[1]);
-         ::close(ends[0]);  // nobody will ever read
-         return true;
-       },
-       true},
+      {.name = "closed: reopened on /dev/null",
+       .set_up_stdout = [] { return ::close(STDOUT_FILENO) == 0; },
+       .active_at_start = false},
+      {.name = "/dev/null",
+       .set_up_stdout =
+           [] {
+             const int null = ::open("/dev/null", O_WRONLY);
+             return null >= 0 && ::dup2(null, STDOUT_FILENO) == STDOUT_FILENO;
+           },
+       .active_at_start = false},
+      {.name = "a full disk",
+       .set_up_stdout =
+           [] {
+             const int full = ::open("/dev/full", O_WRONLY);
+             return full >= 0 && ::dup2(full, STDOUT_FILENO) == STDOUT_FILENO;
+           },
+       .active_at_start = true},
+      {.name = "a pipe whose reader has gone",
+       .set_up_stdout =
+           [] {
+             int ends[2];
+             if (::pipe(ends) != 0 || ::dup2(ends[1], STDOUT_FILENO) != STDOUT_FILENO) return false;
+             ::close(ends[1]);
+             ::close(ends[0]);  // nobody will ever read
+             return true;
+           },
+       .active_at_start = true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +130,7 @@ TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
   const auto numbered_line = [](int i) {
     return std::to_string(i) + std::string(9000, 'z') + '\n';
   };
-  constexpr int kLines = 5000;
+  constexpr int line_count = 5000;
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
   const pid_t pid = ::fork();
@@ -134,8 +139,8 @@ TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
     ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
     TraceWriter trace(ends[1]);
     std::vector<std::string> lines;
-    lines.reserve(kLines);
-    for (int i = 0; i < kLines; ++i) {
+    lines.reserve(line_count);
+    for (int i = 0; i < line_count; ++i) {
       lines.push_back(numbered_line(i));
       trace.put_ref(lines.back());
     }
@@ -156,7 +161,7 @@ TEST(Trace, NonBlockingPipeGetsEveryByteInOrder) {
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string expected;
-  for (int i = 0; i < kLines; ++i) expected += numbered_line(i);
+  for (int i = 0; i < line_count; ++i) expected += numbered_line(i);
   EXPECT_EQ(received.size(), expected.size());
   EXPECT_TRUE(received == expected);
 }

@@ -10,7 +10,7 @@ namespace {
 
 bool is_printable(char32_t code_point) noexcept {
   if (code_point >= 0x110000) return false;
-  const std::uint64_t* bits = kPrintableBits[kBlockOfPage[code_point >> 8]];
+  const std::uint64_t* bits = printable_bits[block_of_page[code_point >> 8]];
   const unsigned low = code_point & 0xFF;
   return ((bits[low >> 6] >> (low & 63)) & 1u) != 0;
 }

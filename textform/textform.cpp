@@ -21,7 +21,7 @@ struct Decoded {
 std::optional<Decoded> decode_utf8(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char lead = byte(0);
-  if (lead < 0x80) return Decoded{lead, 1};
+  if (lead < 0x80) return Decoded{.code_point = lead, .length = 1};
 
   std::size_t length = 0;
   char32_t value = 0;
@@ -43,23 +43,24 @@ std::optional<Decoded> decode_utf8(std::string_view bytes) {
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
     return std::nullopt;
   }
-  return Decoded{value, length};
+  return Decoded{.code_point = value, .length = length};
 }
 
 void append_hex_escape(std::string& out, char letter, char32_t value, int digits) {
-  constexpr std::string_view kHex = "0123456789abcdef";
+  constexpr std::string_view hex_digits = "0123456789abcdef";
   out += '\\';
   out += letter;
-  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(value >> shift) & 0xF];
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+    out += hex_digits[(value >> shift) & 0xF];
 }
 
 // How one character of a word appears between the enclosing marks.
 struct Piece {
   enum class Kind {
-    kAsIs,         // the character itself
-    kBackslashed,  // a backslash, then the character (backslash, the enclosing mark)
-    kEscaped,      // \t, \n, \r, \xNN, \uNNNN or \UNNNNNNNN of the code point
-    kStrayByte,    // a byte outside well-formed UTF-8, as \xNN
+    as_is,        // the character itself
+    backslashed,  // a backslash, then the character (backslash, the enclosing mark)
+    escaped,      // \t, \n, \r, \xNN, \uNNNN or \UNNNNNNNN of the code point
+    stray_byte,   // a byte outside well-formed UTF-8, as \xNN
   };
   Kind kind;
   std::size_t bytes;  // taken from the word
@@ -73,13 +74,15 @@ Piece piece_at(std::string_view word, std::size_t i, char mark) {
   const auto lead = static_cast<unsigned char>(word[i]);
   if (lead >= 0x20 && lead < 0x7F) {  // printable ASCII: nearly all of any real text
     const bool backslashed = lead == '\\' || lead == static_cast<unsigned char>(mark);
-    return {backslashed ? Piece::Kind::kBackslashed : Piece::Kind::kAsIs, 1, lead};
+    return {.kind = backslashed ? Piece::Kind::backslashed : Piece::Kind::as_is,
+            .bytes = 1,
+            .value = lead};
   }
   const std::optional<Decoded> decoded = decode_utf8(word.substr(i));
-  if (!decoded) return {Piece::Kind::kStrayByte, 1, lead};
+  if (!decoded) return {.kind = Piece::Kind::stray_byte, .bytes = 1, .value = lead};
   const Piece::Kind kind =
-      is_printable(decoded->code_point) ? Piece::Kind::kAsIs : Piece::Kind::kEscaped;
-  return {kind, decoded->length, decoded->code_point};
+      is_printable(decoded->code_point) ? Piece::Kind::as_is : Piece::Kind::escaped;
+  return {.kind = kind, .bytes = decoded->length, .value = decoded->code_point};
 }
 
 void append_escape_of(std::string& out, char32_t code_point) {
@@ -108,17 +111,17 @@ void append_escape_of(std::string& out, char32_t code_point) {
 // Appends the piece that starts at word[i] as the quoted form writes it.
 void append_piece(std::string& out, std::string_view word, std::size_t i, const Piece& piece) {
   switch (piece.kind) {
-    case Piece::Kind::kAsIs:
+    case Piece::Kind::as_is:
       out.append(word.substr(i, piece.bytes));
       return;
-    case Piece::Kind::kBackslashed:
+    case Piece::Kind::backslashed:
       out += '\\';
       out += static_cast<char>(piece.value);
       return;
-    case Piece::Kind::kEscaped:
+    case Piece::Kind::escaped:
       append_escape_of(out, piece.value);
       return;
-    case Piece::Kind::kStrayByte:
+    case Piece::Kind::stray_byte:
       append_hex_escape(out, 'x', piece.value, 2);
       return;
   }
@@ -212,8 +215,8 @@ std::string quoted_for_message(std::string_view word) {
       const std::size_t before = out.size();
       append_piece(out, word, i, piece);
       // An escape is ASCII, one character per byte; anything else is one character.
-      shown += piece.kind == Piece::Kind::kAsIs ? 1 : out.size() - before;
-      cut = shown > kMessageWordChars || out.size() > kMessageWordBytes;
+      shown += piece.kind == Piece::Kind::as_is ? 1 : out.size() - before;
+      cut = shown > max_message_word_chars || out.size() > max_message_word_bytes;
       if (cut) out.resize(before);
     }
     i += piece.bytes;

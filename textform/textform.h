@@ -25,19 +25,19 @@ void append_quoted(std::string& out, std::string_view word);
 // How much of a word's quoted form a message shows, opening mark included: at most
 // this many characters (code points), and at most this many bytes, so that a word of
 // four-byte characters cannot make a line twice as long as a Latin or Cyrillic one.
-inline constexpr std::size_t kMessageWordChars = 60;
-inline constexpr std::size_t kMessageWordBytes = 120;
+inline constexpr std::size_t max_message_word_chars = 60;
+inline constexpr std::size_t max_message_word_bytes = 120;
 
 // The quoted form of `word` as a one-line message shows it, so that a huge word
 // cannot make a huge line. A word whose every character and escape falls within the
-// first kMessageWordChars characters and kMessageWordBytes bytes of its quoted form,
-// opening mark included, reads exactly as quoted() gives it: 59 Cyrillic letters
-// still do. A longer one is cut after the last whole character or escape that fits
-// (never inside \x0a or a UTF-8 sequence), and "…", the closing mark and its length
-// follow: 'xxx…' (1000000 символов). The length counts the word's characters: each
-// well-formed UTF-8 sequence is one, and so is each byte outside one (shown as one
-// \xNN). Linear in the word. The result is at most 164 bytes: 120 of the quoted form
-// and 44 for what follows it.
+// first max_message_word_chars characters and max_message_word_bytes bytes of its
+// quoted form, opening mark included, reads exactly as quoted() gives it: 59 Cyrillic
+// letters still do. A longer one is cut after the last whole character or escape that
+// fits (never inside \x0a or a UTF-8 sequence), and "…", the closing mark and its
+// length follow: 'xxx…' (1000000 символов). The length counts the word's characters:
+// each well-formed UTF-8 sequence is one, and so is each byte outside one (shown as
+// one \xNN). Linear in the word. The result is at most 164 bytes: 120 of the quoted
+// form and 44 for what follows it.
 [[nodiscard]] std::string quoted_for_message(std::string_view word);
 
 // Appends "[e0, e1, ...]", each element written by `append_element(out, element)`.

@@ -46,7 +46,7 @@ class TraceWriter {
 
   // Writes `bytes`, copying them.
   void put(std::string_view bytes) {
-    if (active_ && bytes.size() <= kStageBytes - staged_) {
+    if (active_ && bytes.size() <= stage_bytes - staged_) {
       if (!bytes.empty()) std::memcpy(stage_.get() + staged_, bytes.data(), bytes.size());
       staged_ += bytes.size();
     } else {
@@ -60,7 +60,7 @@ class TraceWriter {
   void flush() noexcept;
 
  private:
-  static constexpr std::size_t kStageBytes = std::size_t{1} << 18;
+  static constexpr std::size_t stage_bytes = std::size_t{1} << 18;
 
   TraceWriter(int fd, std::string* capture, bool active);
   void put_slow(std::string_view bytes);
@@ -78,12 +78,16 @@ class TraceWriter {
 };
 
 namespace detail {
+// An integer that a trace line shows as a decimal number. A bool or a char is no count:
+// passing one is a mistake that should not compile.
+template <class T>
+concept DecimalItem = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char>;
+
 inline void put_item(TraceWriter& trace, std::string_view text) {
   trace.put(text);
 }
-template <std::integral Integer>
-requires(!std::same_as<Integer, bool> &&
-         !std::same_as<Integer, char>) void put_item(TraceWriter& trace, Integer value) {
+template <DecimalItem Integer>
+void put_item(TraceWriter& trace, Integer value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   trace.put(std::string_view(digits, static_cast<std::size_t>(end - digits)));

@@ -33,11 +33,11 @@
 
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view usage_text =
     "usage: chaintrace build FILE | chaintrace chain FILE | "
     "chaintrace say FILE [--steps N] [--times K] [--seed S] | chaintrace --help";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view help_text =
     "\n"
     "  build FILE  the building trace of FILE's content\n"
     "  chain FILE  the chain's text form on one line, no trace\n"
@@ -73,7 +73,7 @@ class OwnedFd {
 // open for writing only, an I/O error) throws, naming `source`.
 std::string read_to_end(int fd, const std::string& source) {
   std::string content;
-  struct stat info {};
+  struct stat info = {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     content.reserve(static_cast<std::size_t>(info.st_size));
   }
@@ -131,8 +131,8 @@ bool is_option(std::string_view arg) {
 
 // The command, FILE and the options, in any order after the command.
 Call parse(const std::vector<std::string_view>& args) {
-  if (args.empty()) throw Failure{std::string(kUsage)};
-  Call call{args[0], {}, {}};
+  if (args.empty()) throw Failure{std::string(usage_text)};
+  Call call{.command = args[0], .file = {}, .say = {}};
   if (call.command != "build" && call.command != "chain" && call.command != "say") {
     throw Failure{"chaintrace: unknown command " + shown(call.command) +
                   " (build, chain or say; chaintrace --help shows the usage)"};
@@ -148,10 +148,12 @@ Call parse(const std::vector<std::string_view>& args) {
       file = arg;
       continue;
     }
-    std::uint64_t* const value = arg == "--steps"   ? &call.say.steps
-                                 : arg == "--times" ? &call.say.times
-                                                    : nullptr;
-    if (value == nullptr && arg != "--seed") {
+    std::uint64_t* value = nullptr;  // stays null for --seed: call.say.seed is an optional
+    if (arg == "--steps") {
+      value = &call.say.steps;
+    } else if (arg == "--times") {
+      value = &call.say.times;
+    } else if (arg != "--seed") {
       throw Failure{"chaintrace: unknown option " + shown(arg)};
     }
     if (call.command != "say") {
@@ -202,7 +204,7 @@ int run_say(const std::string& text, const SayOptions& options, textform::TraceW
 
 int run(const std::vector<std::string_view>& args) {
   if (asks_for_help(args)) {
-    std::cout << kUsage << '\n' << kHelp << std::flush;
+    std::cout << usage_text << '\n' << help_text << std::flush;
     return 0;
   }
   const Call call = parse(args);

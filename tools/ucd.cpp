@@ -10,7 +10,7 @@ namespace ucd {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kUnprintableCategories = {"Cc", "Cf", "Cs", "Co",
+constexpr std::array<std::string_view, 7> unprintable_categories = {"Cc", "Cf", "Cs", "Co",
                                                                     "Zl", "Zp", "Zs"};
 
 std::string_view field(std::string_view line, std::size_t index) {
@@ -25,7 +25,7 @@ std::string_view field(std::string_view line, std::size_t index) {
 char32_t parse_code_point(std::string_view hex, const std::string& line) {
   unsigned long value = 0;
   const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-  if (error != std::errc{} || end != hex.data() + hex.size() || value >= kCodePointCount) {
+  if (error != std::errc{} || end != hex.data() + hex.size() || value >= code_point_count) {
     throw std::runtime_error("UnicodeData.txt: bad code point in line: " + line);
   }
   return static_cast<char32_t>(value);
@@ -34,7 +34,7 @@ char32_t parse_code_point(std::string_view hex, const std::string& line) {
 }  // namespace
 
 std::vector<bool> printable_code_points(std::istream& unicode_data) {
-  std::vector<bool> printable(kCodePointCount, false);  // unassigned until listed
+  std::vector<bool> printable(code_point_count, false);  // unassigned until listed
   std::string line;
   char32_t range_first = 0;
   bool in_range = false;
@@ -54,7 +54,7 @@ std::vector<bool> printable_code_points(std::istream& unicode_data) {
     in_range = false;
 
     bool is_printable = true;
-    for (const std::string_view unprintable : kUnprintableCategories) {
+    for (const std::string_view unprintable : unprintable_categories) {
       if (category == unprintable) is_printable = false;
     }
     for (char32_t c = first; c <= code_point; ++c) printable[c] = is_printable;

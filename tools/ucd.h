@@ -8,7 +8,7 @@
 
 namespace ucd {
 
-inline constexpr char32_t kCodePointCount = 0x110000;
+inline constexpr char32_t code_point_count = 0x110000;
 
 // One flag per code point, U+0000 to U+10FFFF: false when the code point's general
 // category is Cc, Cf, Cs, Co, Zl, Zp or Zs, or when it is unassigned (Cn: absent

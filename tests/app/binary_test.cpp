@@ -140,6 +140,105 @@ bool waits_in_event_loop(qint64 pid) {
   return number == SYS_ppoll;
 }
 
+// Starts the program asking Qt for a style it has not, which Qt 6.4 and 6.8 both warn of
+// while the program starts.
+void make_qt_warn(Run& run) {
+  QProcessEnvironment environment = run.program.processEnvironment();
+  environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("no-such-style"));
+  run.program.setProcessEnvironment(environment);
+}
+
+// Lays out ailogo.ico in the run's folder as `layout` says, with `content` as the bytes
+// of a file or the target of a symlink. `shown_path` is set to the path that the report
+// must quote whole, or emptied when only its end can be quoted.
+void lay_out_icon(Run& run, Icon layout, const QByteArray& content, QString& shown_path) {
+  const QDir folder(run.folder.path());
+  const QString icon_path = folder.filePath(QStringLiteral("ailogo.ico"));
+  shown_path = icon_path;
+  switch (layout) {
+    case Icon::absent:
+      break;
+    case Icon::bytes:
+      put_icon(run, content);
+      break;
+    case Icon::oversized: {
+      put_icon(run, content);
+      QFile icon(icon_path);
+      QVERIFY(icon.resize(more_than_an_icon_file));
+      break;
+    }
+    case Icon::symlink:
+      QCOMPARE(::symlink(content.constData(), QFile::encodeName(icon_path).constData()), 0);
+      break;
+    case Icon::folder:
+      QVERIFY(folder.mkdir(QStringLiteral("ailogo.ico")));
+      break;
+    case Icon::fifo:
+      QCOMPARE(::mkfifo(QFile::encodeName(icon_path).constData(), 0600), 0);
+      break;
+    case Icon::socket: {
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      const QByteArray name = QFile::encodeName(icon_path);
+      QVERIFY(static_cast<std::size_t>(name.size()) < sizeof address.sun_path);
+      std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+      const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      QVERIFY(fd >= 0);
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
+      const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+      ::close(fd);  // the socket's name stays in the folder
+      QCOMPARE(bound, 0);
+      break;
+    }
+    case Icon::unreadable:
+      put_icon(run, content);
+      QVERIFY(QFile::setPermissions(icon_path, QFileDevice::Permissions()));
+      break;
+    case Icon::deep_absent: {
+      // Deep enough that the path alone takes 4,000 bytes, in Cyrillic.
+      QString deep = run.folder.path();
+      while (QFile::encodeName(deep).size() < 4000) deep += QStringLiteral("/очень-длинная-папка");
+      QVERIFY(QDir().mkpath(deep));
+      run.program.setWorkingDirectory(deep);
+      shown_path.clear();
+      break;
+    }
+  }
+}
+
+// Makes the run start the program as `account`, which may enter the run's folder and
+// owns its runtime folder. The build may lie where that account cannot go (a checkout
+// under /root): the program and the leak checker's suppressions are copied beside the
+// icon.
+void run_as(Run& run, const passwd& account) {
+  const QDir folder(run.folder.path());
+  QVERIFY(
+      QFile::setPermissions(run.folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner | QFileDevice::ExeOther));
+  const QByteArray runtime = QFile::encodeName(run.runtime.path());
+  QCOMPARE(::chown(runtime.constData(), account.pw_uid, account.pw_gid), 0);
+  const QString program_copy = folder.filePath(QStringLiteral("olmiron"));
+  QVERIFY(QFile::copy(QStringLiteral(OLMIRON_PATH), program_copy));
+  run.program.setProgram(program_copy);
+  QProcessEnvironment environment = run.program.processEnvironment();
+  QString lsan = environment.value(QStringLiteral("LSAN_OPTIONS"));
+  const QRegularExpressionMatch suppressions =
+      QRegularExpression(QStringLiteral("suppressions=([^:]+)")).match(lsan);
+  if (suppressions.hasMatch()) {
+    const QString copy = folder.filePath(QStringLiteral("lsan.supp"));
+    QVERIFY(QFile::copy(suppressions.captured(1), copy));
+    QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    lsan.replace(suppressions.capturedStart(1), suppressions.capturedLength(1), copy);
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
+    run.program.setProcessEnvironment(environment);
+  }
+  run.program.setChildProcessModifier([uid = account.pw_uid, gid = account.pw_gid] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+      ::_exit(125);  // seen by the test as a wrong exit status
+    }
+  });
+}
+
 enum class Stdout { pipe, closed, broken_pipe, full_device };
 
 }  // namespace
@@ -246,101 +345,21 @@ class BinaryTest : public QObject {
     QFETCH(QString, said_after);
     Run run;
     prepare(run, platform);
-    const QDir folder(run.folder.path());
-    const QString icon_path = folder.filePath(QStringLiteral("ailogo.ico"));
-    QString shown_path = icon_path;  // the path the report must quote whole
-    switch (layout) {
-      case Icon::absent:
-        break;
-      case Icon::bytes:
-        put_icon(run, content);
-        break;
-      case Icon::oversized: {
-        put_icon(run, content);
-        QFile icon(icon_path);
-        QVERIFY(icon.resize(more_than_an_icon_file));
-        break;
+    QString shown_path;  // the path the report must quote whole
+    lay_out_icon(run, layout, content, shown_path);
+    if (QTest::currentTestFailed()) return;
+    if (layout == Icon::unreadable && ::geteuid() == 0) {
+      // Root reads any file whatever its mode: the program runs as nobody instead.
+      const std::optional<passwd> nobody = unprivileged_account();
+      if (!nobody) {
+        QSKIP(
+            "running as root, which may read any file, and there is no account "
+            "'nobody' to run the program as: the no-permission case cannot be shown");
       }
-      case Icon::symlink:
-        QCOMPARE(::symlink(content.constData(), QFile::encodeName(icon_path).constData()), 0);
-        break;
-      case Icon::folder:
-        QVERIFY(folder.mkdir(QStringLiteral("ailogo.ico")));
-        break;
-      case Icon::fifo:
-        QCOMPARE(::mkfifo(QFile::encodeName(icon_path).constData(), 0600), 0);
-        break;
-      case Icon::socket: {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(icon_path);
-        QVERIFY(static_cast<std::size_t>(name.size()) < sizeof address.sun_path);
-        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        QVERIFY(fd >= 0);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
-        const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::close(fd);  // the socket's name stays in the folder
-        QCOMPARE(bound, 0);
-        break;
-      }
-      case Icon::unreadable:
-        put_icon(run, content);
-        QVERIFY(QFile::setPermissions(icon_path, QFileDevice::Permissions()));
-        if (::geteuid() == 0) {
-          // Root reads any file whatever its mode: the program runs as nobody instead,
-          // which may enter the folder, and has a runtime folder of its own.
-          const std::optional<passwd> nobody = unprivileged_account();
-          if (!nobody) {
-            QSKIP(
-                "running as root, which may read any file, and there is no account "
-                "'nobody' to run the program as: the no-permission case cannot be shown");
-          }
-          QVERIFY(QFile::setPermissions(run.folder.path(),
-                                        QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                            QFileDevice::ExeOwner | QFileDevice::ExeOther));
-          const QByteArray runtime = QFile::encodeName(run.runtime.path());
-          QCOMPARE(::chown(runtime.constData(), nobody->pw_uid, nobody->pw_gid), 0);
-          // The build may lie where nobody cannot go (a checkout under /root): the program
-          // and the leak checker's suppressions are copied beside the icon.
-          const QString program_copy = folder.filePath(QStringLiteral("olmiron"));
-          QVERIFY(QFile::copy(QStringLiteral(OLMIRON_PATH), program_copy));
-          run.program.setProgram(program_copy);
-          QProcessEnvironment environment = run.program.processEnvironment();
-          QString lsan = environment.value(QStringLiteral("LSAN_OPTIONS"));
-          const QRegularExpressionMatch suppressions =
-              QRegularExpression(QStringLiteral("suppressions=([^:]+)")).match(lsan);
-          if (suppressions.hasMatch()) {
-            const QString copy = folder.filePath(QStringLiteral("lsan.supp"));
-            QVERIFY(QFile::copy(suppressions.captured(1), copy));
-            QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ReadOther));
-            lsan.replace(suppressions.capturedStart(1), suppressions.capturedLength(1), copy);
-            environment.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
-            run.program.setProcessEnvironment(environment);
-          }
-          run.program.setChildProcessModifier([uid = nobody->pw_uid, gid = nobody->pw_gid] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
-              ::_exit(125);  // seen by the test as a wrong exit status
-            }
-          });
-        }
-        break;
-      case Icon::deep_absent: {
-        // Deep enough that the path alone takes 4,000 bytes, in Cyrillic.
-        QString deep = run.folder.path();
-        while (QFile::encodeName(deep).size() < 4000)
-          deep += QStringLiteral("/очень-длинная-папка");
-        QVERIFY(QDir().mkpath(deep));
-        run.program.setWorkingDirectory(deep);
-        shown_path.clear();  // only its end can be quoted
-        break;
-      }
+      run_as(run, *nobody);
+      if (QTest::currentTestFailed()) return;
     }
-    if (qt_warns) {
-      QProcessEnvironment environment = run.program.processEnvironment();
-      environment.insert(QStringLiteral("QT_STYLE_OVERRIDE"), QStringLiteral("no-such-style"));
-      run.program.setProcessEnvironment(environment);
-    }
+    if (qt_warns) make_qt_warn(run);
     run.program.start();
     QVERIFY2(run.program.waitForFinished(10'000), "start-up must not hang");
     QCOMPARE(run.program.exitStatus(), QProcess::NormalExit);  // no abort, no core
@@ -386,7 +405,7 @@ class BinaryTest : public QObject {
     QElapsedTimer waited;
     waited.start();
     QByteArray out;
-    while (!(run.started.elapsed() >= pause_ms && waits_in_event_loop(run.program.processId()))) {
+    while (run.started.elapsed() < pause_ms || !waits_in_event_loop(run.program.processId())) {
       QVERIFY2(run.program.state() == QProcess::Running,
                qPrintable(QString::fromUtf8(run.program.readAllStandardError())));
       QVERIFY2(waited.elapsed() < 30'000, "the program never reached its event loop");

@@ -2,46 +2,39 @@
 // the trace on /dev/null as when nobody reads it, must not grow the program's memory.
 // Under the asan preset the same run must end without a leak report, and its heap
 // must stay as flat.
-#include "tests/app/soak.h"
+#include "testing/soak.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QTemporaryFile>
 #include <QTest>
-#include <chrono>
 #include <cstddef>
 
-#include "app/program.h"
+#include "testing/stderr_to_file.h"
+#include "testing/window_fixture.h"
 #include "textform/trace.h"
-
-using namespace std::chrono_literals;
 
 class SoakTest : public QObject {
   Q_OBJECT
 
+  fixtures::WindowFixture window_;
+
  private slots:
   void initTestCase() {
-    textform::prepare_standard_streams();
-    QVERIFY2(QDir::setCurrent(QStringLiteral(OLMIRON_ICON_DIR)), "the built icon's folder");
+    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
   }
+
+  void cleanup() { window_.close(); }
 
   void memoryStaysFlatOverTenThousandPresses() {
     const int dev_null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     QVERIFY(dev_null >= 0);
     textform::TraceWriter nobody_reads(dev_null);
     QVERIFY(!nobody_reads.active());  // so the trace is not even formatted
-    olmiron::trace = &nobody_reads;
-    QVERIFY(olmiron::start_up(0s));
+    QVERIFY(window_.open(&nobody_reads));
 
     // The dead-end rounds report on stderr: into a file, to be counted.
-    QTemporaryFile reports;
-    QVERIFY(reports.open());
-    const int saved_stderr = ::dup(STDERR_FILENO);
-    ::dup2(reports.handle(), STDERR_FILENO);
+    fixtures::StderrToFile reports;
 
     constexpr int warm_up_rounds = 10;  // the first hundred presses
     std::size_t after_warm_up = 0;
@@ -61,20 +54,16 @@ class SoakTest : public QObject {
     }
     const std::size_t at_end = soak::memory_held();
 
-    ::dup2(saved_stderr, STDERR_FILENO);
-    ::close(saved_stderr);
-    olmiron::root.reset();
-    olmiron::chain.clear();
-    olmiron::trace = nullptr;
+    const QString reported = reports.text();
+    window_.close();
     ::close(dev_null);
 
     QVERIFY2(nine_words,
              "a press from a chain without dead ends failed or showed other than 9 words");
     QCOMPARE(failed, expected_failures);
-    reports.seek(0);
-    const QList<QByteArray> lines = reports.readAll().split('\n');
+    const QStringList lines = reported.split(u'\n');
     QCOMPARE(lines.size(), expected_failures + 1);  // and the empty piece after the last
-    QVERIFY(lines.first().startsWith("olmiron: генерация не удалась: тупик"));
+    QVERIFY(lines.first().startsWith(u"olmiron: генерация не удалась: тупик"));
 
     QVERIFY(after_warm_up > 0 && at_end > 0);
     const auto grown = static_cast<long long>(at_end) - static_cast<long long>(after_warm_up);

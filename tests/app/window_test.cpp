@@ -1,68 +1,33 @@
-// The main window driven in-process: start-up without the pause, then clicks, keys and
-// pastes on the real widgets, with the trace captured and stderr redirected.
+// The main window's wiring, driven in-process on its real widgets: the start-up steps
+// without the pause, the window's place and layout, and the two actions end to end
+// through clicks, keys and the keyboard's focus order, with the trace captured and
+// stderr caught.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
-#include <QDir>
-#include <QImage>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
-#include <QTextDocument>
-#include <algorithm>
-#include <chrono>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/icon_file.h"
 #include "app/program.h"
-#include "app/short_text.h"
+#include "testing/stderr_to_file.h"
+#include "testing/window_fixture.h"
 #include "textform/trace.h"
 
-using namespace std::chrono_literals;
+using fixtures::change_chain_to;
+using fixtures::press_generate;
+using fixtures::StderrToFile;
 
 namespace {
-
-// Sends stderr to a temporary file for as long as it lives; text() reads what came.
-// Tests may send the trace to the same file (fd()) to see the order of the two.
-class StderrToFile {
- public:
-  StderrToFile() : saved_(::dup(STDERR_FILENO)) {
-    if (!file_.open()) qFatal("cannot create a temporary file");
-    ::dup2(file_.handle(), STDERR_FILENO);
-  }
-  StderrToFile(const StderrToFile&) = delete;
-  StderrToFile& operator=(const StderrToFile&) = delete;
-  ~StderrToFile() { restore(); }
-
-  [[nodiscard]] int fd() const { return file_.handle(); }
-  QString text() {
-    restore();
-    file_.seek(0);
-    return QString::fromUtf8(file_.readAll());
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  QTemporaryFile file_;
-  int saved_;
-};
 
 // One key event per character: QTest::keyClicks cannot send non-ASCII text.
 void type(QWidget* widget, const QString& text) {
@@ -71,15 +36,6 @@ void type(QWidget* widget, const QString& text) {
     QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(character),
                         Qt::NoModifier);
   }
-}
-
-void change_chain_to(const QString& text) {
-  olmiron::changer->setText(text);
-  QTest::mouseClick(olmiron::change, Qt::LeftButton);
-}
-
-void press_generate() {
-  QTest::mouseClick(olmiron::button, Qt::LeftButton);
 }
 
 // The words of a result such as "['a', 'b']", for words without quotes or backslashes.
@@ -102,44 +58,22 @@ struct ExpectedWidget {
 };
 std::vector<ExpectedWidget> five_widgets() {
   return {
-      {olmiron::answerr, QStringLiteral("Тут появится результат генерации"), QString()},
-      {olmiron::button, QStringLiteral("Сгенерировать"), QString()},
-      {olmiron::changer, QString(), QStringLiteral("Текст для новой цепи маркова")},
-      {olmiron::change, QStringLiteral("Изменить цепь маркова на ту, что в вводе"), QString()},
-      {olmiron::message, QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"), QString()},
+      {.widget = olmiron::answerr,
+       .text = QStringLiteral("Тут появится результат генерации"),
+       .spoken_name = QString()},
+      {.widget = olmiron::button,
+       .text = QStringLiteral("Сгенерировать"),
+       .spoken_name = QString()},
+      {.widget = olmiron::changer,
+       .text = QString(),
+       .spoken_name = QStringLiteral("Текст для новой цепи маркова")},
+      {.widget = olmiron::change,
+       .text = QStringLiteral("Изменить цепь маркова на ту, что в вводе"),
+       .spoken_name = QString()},
+      {.widget = olmiron::message,
+       .text = QStringLiteral("Ольмирон 2.0 Quorbel от Brakkenwold"),
+       .spoken_name = QString()},
   };
-}
-
-// The failure balloon, when one is up: Qt's tooltip window, a label of its own.
-QLabel* shown_balloon() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->inherits("QTipLabel") && window->isVisible()) return qobject_cast<QLabel*>(window);
-  }
-  return nullptr;
-}
-
-// The lines a balloon shows: its text as it is, or rendered when it is markup.
-QStringList balloon_lines(const QLabel* balloon) {
-  if (!Qt::mightBeRichText(balloon->text())) return balloon->text().split(u'\n');
-  QTextDocument document;
-  document.setHtml(balloon->text());
-  return document.toPlainText().split(QChar::LineSeparator);
-}
-
-// What a balloon reads as, its lines joined as one.
-QString balloon_text(const QLabel* balloon) {
-  return balloon_lines(balloon).join(u' ');
-}
-
-// Whether any pixel of `columns` within the rows of `widget` is dark, that is, text.
-bool has_ink(const QImage& window, const QWidget* widget, int first_column, int end_column) {
-  const QRect rows = widget->geometry();
-  for (int y = std::max(rows.top(), 0); y <= std::min(rows.bottom(), window.height() - 1); ++y) {
-    for (int x = first_column; x < end_column; ++x) {
-      if (qGray(window.pixel(x, y)) < 110) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -147,26 +81,14 @@ bool has_ink(const QImage& window, const QWidget* widget, int first_column, int 
 class WindowTest : public QObject {
   Q_OBJECT
 
-  std::string traced_;
-  textform::TraceWriter capture_ = textform::TraceWriter::capturing(traced_);
+  fixtures::WindowFixture window_;
 
  private slots:
   void initTestCase() {
-    textform::prepare_standard_streams();  // as main does: a closed pipe must not kill us
-    QVERIFY2(QDir::setCurrent(QStringLiteral(OLMIRON_ICON_DIR)), "the built icon's folder");
+    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
   }
-
-  void init() {
-    traced_.clear();
-    olmiron::trace = &capture_;
-    QVERIFY(olmiron::start_up(0s));
-  }
-
-  void cleanup() {
-    olmiron::root.reset();
-    olmiron::chain.clear();
-    olmiron::trace = &capture_;
-  }
+  void init() { QVERIFY(window_.open()); }
+  void cleanup() { window_.close(); }
 
   void cornerCentresTheWindow_data() {
     QTest::addColumn<QSize>("screen");
@@ -230,7 +152,7 @@ class WindowTest : public QObject {
       }
     }
     // Every press wrote its notice, and its trace was flushed by the time it returned.
-    const QString trace = QString::fromStdString(traced_);
+    const QString trace = QString::fromStdString(window_.traced());
     QCOMPARE(trace.count(QStringLiteral("\nгенерируем...\n")), presses);
     QVERIFY(trace.endsWith(u" b\n"));  // the last step's final line
   }
@@ -286,7 +208,7 @@ class WindowTest : public QObject {
       textform::TraceWriter to_same_file(errors.fd());
       olmiron::trace = &to_same_file;
       for (int press = 0; press < presses; ++press) press_generate();
-      olmiron::trace = &capture_;
+      window_.capture_trace();
       reported = errors.text();
     }
     QCOMPARE(olmiron::answerr->text(), shown);
@@ -307,163 +229,6 @@ class WindowTest : public QObject {
     press_generate();
     QCOMPARE(olmiron::answerr->text(),
              QStringLiteral("['a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a']"));
-  }
-
-  void failureShowsInABalloonAtTheButton_data() {
-    QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("word");
-    QTest::newRow("the empty word") << QString() << QStringLiteral("''");
-    QTest::newRow("markup, shown as typed")
-        << QStringLiteral("<b>x</b>") << QStringLiteral("'<b>x</b>'");
-    const QString long_word(70, u'д');
-    // Messages cut a long word after 60 characters of its quoted form and give its length.
-    QTest::newRow("a word longer than a line")
-        << long_word << u'\'' + long_word.left(59) + QStringLiteral("…' (70 символов)");
-    // ... and after 120 bytes, which four-byte characters reach first.
-    QString emoji;
-    for (int i = 0; i < 70; ++i) emoji += QStringLiteral("\U0001f600");
-    QTest::newRow("a word of four-byte characters")
-        << emoji << u'\'' + emoji.left(qsizetype{2} * 29) + QStringLiteral("…' (70 символов)");
-  }
-  void failureShowsInABalloonAtTheButton() {
-    QApplication::processEvents();
-    std::vector<QRect> places;
-    for (const ExpectedWidget& row : five_widgets()) places.push_back(row.widget->geometry());
-    const qsizetype children = olmiron::root->children().size();
-    const qsizetype windows = QApplication::topLevelWidgets().size();
-    const QString shown = olmiron::answerr->text();
-    QFETCH(QString, entry);
-    QFETCH(QString, word);
-    change_chain_to(entry);  // a chain of one word without followers: every press fails
-
-    QString reported;
-    {
-      StderrToFile errors;
-      constexpr int presses = 20;
-      for (int press = 0; press < presses; ++press) press_generate();
-      reported = errors.text();
-    }
-    const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 20);
-    // Whole: the cut word leaves room for the rest of the reason.
-    QVERIFY2(lines.last().startsWith(u"olmiron: генерация не удалась: ") &&
-                 lines.last().contains(word) &&
-                 lines.last().endsWith(u" нет продолжения, которое можно выбрать"),
-             qPrintable(reported));
-
-    // The same text as the line, in a balloon at the button, read out as an alert.
-    QLabel* balloon = shown_balloon();
-    QVERIFY(balloon != nullptr);
-    const QString text = lines.last().mid(QStringLiteral("olmiron: ").size());
-    QCOMPARE(balloon_text(balloon), text.left(1).toUpper() + text.mid(1));
-    // What failed on a line of its own, then why, in lines of a readable length broken
-    // at spaces, a long word on a line of its own.
-    const QStringList shown_lines = balloon_lines(balloon);
-    QCOMPARE(shown_lines.first(), QStringLiteral("Генерация не удалась:"));
-    for (const QString& line : shown_lines) {
-      QVERIFY2(line.size() <= 48 || !line.contains(u' '), qPrintable(line));
-    }
-    QVERIFY(shown_lines.size() >= 3);
-    // Just below the pressed button and across it. Where exactly is the toolkit's to say
-    // (Qt 6.4 puts a tooltip's top at the point asked for, 6.8 some way below it).
-    const QRect pressed(olmiron::button->mapToGlobal(QPoint(0, 0)), olmiron::button->size());
-    const QRect placed = balloon->geometry();
-    QVERIFY2(placed.top() > pressed.center().y() &&
-                 placed.top() <= pressed.bottom() + 2 * pressed.height() &&
-                 placed.left() <= pressed.right() && placed.right() >= pressed.left(),
-             qPrintable(QStringLiteral("balloon at %1,%2 %3x%4, button at %5,%6 %7x%8")
-                            .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
-                            .arg(pressed.x()).arg(pressed.y()).arg(pressed.width())
-                            .arg(pressed.height())));
-    // A screen reader finds a tooltip with that text, and the button described by it.
-    QAccessibleInterface* read_out = QAccessible::queryAccessibleInterface(balloon);
-    QVERIFY(read_out != nullptr);
-    QCOMPARE(read_out->role(), QAccessible::ToolTip);
-    QCOMPARE(read_out->text(QAccessible::Name).split(u'\n').join(u' '), balloon_text(balloon));
-    QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->text(QAccessible::Description),
-             balloon_text(balloon));
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
-
-    // Nothing in the window moved or changed, and twenty failures left one balloon.
-    QCOMPARE(olmiron::answerr->text(), shown);
-    QCOMPARE(olmiron::root->children().size(), children);
-    std::vector<QRect> now;
-    for (const ExpectedWidget& row : five_widgets()) now.push_back(row.widget->geometry());
-    QVERIFY(now == places);
-    QVERIFY(QApplication::topLevelWidgets().size() <= windows + 1);
-
-    // The next action takes it down, a failure of its own included.
-    change_chain_to(QStringLiteral("a a"));
-    QVERIFY(shown_balloon() == nullptr);
-    QCOMPARE(olmiron::button->accessibleDescription(), QString());
-  }
-
-  void failureBalloonGoesByItself() {
-    if (QGuiApplication::platformName() != u"xcb") {
-      QSKIP(
-          "run through ctest's app.balloon on an X server: the offscreen platform "
-          "activates every window it shows, which takes a tooltip down at once");
-    }
-    change_chain_to(QString());
-    {
-      const StderrToFile errors;
-      press_generate();
-    }
-    QTest::qWait(500);
-    QVERIFY2(shown_balloon() != nullptr, "the balloon stays up to be read");
-    QTRY_VERIFY_WITH_TIMEOUT(shown_balloon() == nullptr, 30'000);
-  }
-
-  void reportIsOneShortLine() {
-    // A megabyte of reason, Cyrillic with line breaks, such as a word quoted whole.
-    QString reason;
-    while (reason.size() < 500'000) reason += QStringLiteral("тупик\nж");
-    QString reported;
-    {
-      StderrToFile errors;
-      olmiron::report_failure("генерация не удалась", reason.toStdString());
-      reported = errors.text();
-    }
-    const QByteArray line = reported.toUtf8();
-    QVERIFY2(line.size() <= 300, line.left(400).constData());
-    QCOMPARE(line.count('\n'), 1);
-    QVERIFY(reported.startsWith(u"olmiron: генерация не удалась: тупик ж"));
-    QVERIFY(reported.endsWith(u"…\n"));
-    QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // no character split
-  }
-
-  void shortenedTextIsCutAtACharacter_data() {
-    QTest::addColumn<bool>("keep_end");
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("most");
-    QTest::addColumn<QByteArray>("expected");
-    const auto row = [](const char* name, bool keep_end, const char* text, int most,
-                        const char* expected) {
-      QTest::newRow(name) << keep_end << QByteArray(text) << most << QByteArray(expected);
-    };
-    row("fits exactly", false, "abcdef", 6, "abcdef");
-    row("one byte over", false, "abcdefg", 6, "abc…");
-    row("Cyrillic: back to a whole letter", false, "жжжж", 6, "ж…");
-    row("four-byte character kept whole", false, "\U0001F600\U0001F600", 7, "\U0001F600…");
-    row("four-byte character left out whole", false, "\U0001F600\U0001F600", 6, "…");
-    row("not UTF-8: cut as bytes", false, "\x80\x80\x80\x80\x80\x80\x80\x80", 7, "\x80…");
-    row("no room but for the ellipsis", false, "abcdef", 2, "…");
-    row("a path keeps its end", true, "/home/u/ailogo.ico", 13, "…ailogo.ico");
-    row("a Cyrillic path, forward to a whole letter", true, "/папка/ailogo.ico", 15,
-        "…/ailogo.ico");
-    row("a path that fits", true, "/a/ailogo.ico", 13, "/a/ailogo.ico");
-  }
-  void shortenedTextIsCutAtACharacter() {
-    QFETCH(bool, keep_end);
-    QFETCH(QByteArray, text);
-    QFETCH(int, most);
-    QFETCH(QByteArray, expected);
-    const std::string_view input(text.constData(), static_cast<std::size_t>(text.size()));
-    const auto bound = static_cast<std::size_t>(most);
-    const std::string got = keep_end ? olmiron::shortened_keeping_end(input, bound)
-                                     : olmiron::shortened_keeping_start(input, bound);
-    QCOMPARE(QByteArray::fromStdString(got), expected);
-    QVERIFY(got.size() <= bound || bound < 3);
   }
 
   void actionsWorkWhenStdoutIsGone_data() {
@@ -490,68 +255,13 @@ class WindowTest : public QObject {
       olmiron::trace = &gone;
       change_chain_to(QStringLiteral("a a"));
       press_generate();
-      olmiron::trace = &capture_;
+      window_.capture_trace();
       reported = errors.text();
     }
     ::close(fd);
     QCOMPARE(reported, QString());
     QCOMPARE(olmiron::answerr->text(),
              QStringLiteral("['a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a']"));
-  }
-
-  void markupIsShownAsTyped() {
-    change_chain_to(QStringLiteral("<b>x</b> <b>x</b>"));
-    press_generate();
-    const QString shown = olmiron::answerr->text();
-    QCOMPARE(shown, QStringLiteral("['<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>', "
-                                   "'<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>']"));
-    // Rendered as markup, the tags would vanish and the label would need far less room.
-    const int literal_width = olmiron::answerr->fontMetrics().horizontalAdvance(shown);
-    QVERIFY(olmiron::answerr->sizeHint().width() >= literal_width);
-  }
-
-  void pastedTextReachesTheChainWhole() {
-    // 100,000 characters with tabs, line breaks and Cyrillic, and one space: two words.
-    const QString piece = QStringLiteral("ab\tв\nг\r");
-    QString half;
-    while (half.size() < 50'000) half += piece;
-    half.truncate(50'000);
-    const QString text = half + u' ' + half.sliced(1) + u'x';
-    QCOMPARE(text.size(), 100'001);
-    QGuiApplication::clipboard()->setText(text);
-    olmiron::changer->setFocus();
-    olmiron::changer->paste();
-    QCOMPARE(olmiron::changer->text(), text);
-    QTest::mouseClick(olmiron::change, Qt::LeftButton);
-    QCOMPARE(olmiron::chain.size(), std::size_t{2});
-    QCOMPARE(QString::fromStdString(olmiron::chain[0].word), half);
-    QCOMPARE(QString::fromStdString(olmiron::chain[1].word), half.sliced(1) + u'x');
-  }
-
-  void longResultKeepsTheWindowAndIsCutOffNotWrapped() {
-    QApplication::processEvents();
-    const int one_line = olmiron::answerr->height();
-    const QString word(150, u'w');
-    change_chain_to(word + u' ' + word);
-    press_generate();
-    QApplication::processEvents();  // let the layout react to the wider label
-    QCOMPARE(olmiron::root->size(), QSize(400, 300));
-    QCOMPARE(olmiron::answerr->height(), one_line);
-    QCOMPARE(olmiron::answerr->size(), olmiron::answerr->sizeHint());
-    QVERIFY(olmiron::answerr->width() > 400);
-    QVERIFY(qAbs(olmiron::answerr->geometry().center().x() - 200) <= 1);
-    QImage window = olmiron::root->grab().toImage();
-    QCOMPARE(window.size(), QSize(400, 300));
-    QVERIFY2(has_ink(window, olmiron::answerr, 0, 6), "the result reaches the left edge");
-    QVERIFY2(has_ink(window, olmiron::answerr, 394, 400), "the result reaches the right edge");
-
-    // Centred, not left-aligned: a text that is blank but for its two far ends shows
-    // nothing at all, since only its middle fits.
-    olmiron::answerr->setText(u'W' + QString(800, u' ') + u'W');
-    QApplication::processEvents();
-    window = olmiron::root->grab().toImage();
-    QVERIFY(!has_ink(window, olmiron::answerr, 0, 400));
-    QCOMPARE(olmiron::root->size(), QSize(400, 300));
   }
 
   void windowWorksFromTheKeyboard() {
@@ -579,43 +289,6 @@ class WindowTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), olmiron::answerr->text());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), olmiron::button);
-  }
-
-  // The accepting side of the limits that start-up's refusals (the child-process
-  // tests) stop just beyond.
-  void iconAtItsLimitsIsTaken() {
-    const QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QDir here(folder.path());
-    const QString built =
-        QDir(QStringLiteral(OLMIRON_ICON_DIR)).filePath(QStringLiteral("ailogo.ico"));
-    QFile original(built);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray icon = original.readAll();
-
-    // A symbolic link to a regular file is followed.
-    const QString link = here.filePath(QStringLiteral("link.ico"));
-    QVERIFY(QFile::link(built, link));
-    QCOMPARE(olmiron::read_icon_bytes(link.toStdString()), icon);
-
-    // A file of exactly the largest size is read whole.
-    const QString largest = here.filePath(QStringLiteral("largest.ico"));
-    QFile file(largest);
-    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(icon) == icon.size());
-    QVERIFY(file.resize(static_cast<qint64>(olmiron::icon_most_bytes)));
-    file.close();
-    QCOMPARE(static_cast<std::size_t>(olmiron::read_icon_bytes(largest.toStdString()).size()),
-             olmiron::icon_most_bytes);
-
-    // A picture as wide and tall as accepted is decoded.
-    QImage square(olmiron::icon_most_side, olmiron::icon_most_side, QImage::Format_ARGB32);
-    square.fill(Qt::blue);
-    QByteArray png;
-    QBuffer out(&png);
-    QVERIFY(out.open(QIODevice::WriteOnly) && square.save(&out, "PNG"));
-    const QIcon decoded = olmiron::icon_from_bytes(png);
-    QVERIFY(decoded.availableSizes().contains(square.size()));
-    QVERIFY(olmiron::icon_from_bytes(icon).availableSizes().contains(QSize(64, 64)));
   }
 
   void screenReaderNamesEveryWidget() {

@@ -1,4 +1,4 @@
-#include "tests/literal_builder/literal_builder.h"
+#include "testing/literal_builder/literal_builder.h"
 
 #include <algorithm>
 #include <string>
@@ -40,7 +40,7 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
   std::vector<std::string_view> wb;
   std::vector<LiteralPart> parts;
   for (const std::string_view t : tokens) {
-    if (std::find(wb.begin(), wb.end(), t) != wb.end()) continue;
+    if (std::ranges::find(wb, t) != wb.end()) continue;
     write_line(trace, textform::word_list(tokens), "inp str split");
     write_line(trace, t, "inp str split symbol");
     write_line(trace, 1, "");
@@ -57,9 +57,8 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
     std::vector<std::pair<std::string, int>> chainpart1;
     for (const std::size_t e : entry_order) {
       const markov::WeightEntry entry = markov::calcprob(markov::waw(t, tokens, trace))[e];
-      const auto known =
-          std::find_if(chainpart1.begin(), chainpart1.end(),
-                       [&](const auto& key_value) { return key_value.first == entry.word; });
+      const auto known = std::ranges::find_if(
+          chainpart1, [&](const auto& key_value) { return key_value.first == entry.word; });
       if (known == chainpart1.end()) {
         chainpart1.emplace_back(entry.word, entry.weight);
       } else {
@@ -73,10 +72,10 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
 
   markov::Chain chain;
   for (auto& [word, followers] : parts) {
-    markov::ChainPart part{word, {}};
+    markov::ChainPart part{.word = word, .followers = {}};
     for (const std::pair<std::string, int>& entry : followers) {
-      const auto own = std::find_if(parts.begin(), parts.end(),
-                                    [&](const LiteralPart& p) { return p.first == entry.first; });
+      const auto own =
+          std::ranges::find_if(parts, [&](const LiteralPart& p) { return p.first == entry.first; });
       part.followers.push_back({static_cast<std::size_t>(own - parts.begin()), entry.second});
     }
     chain.push_back(std::move(part));

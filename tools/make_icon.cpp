@@ -4,7 +4,8 @@
 //   ailogo.ico         the window icon the program reads, holding every size
 //   olmiron-N.png      the theme icon at N x N, for each size
 //   olmiron.svg        the scalable theme icon, the same shapes as the large sizes
-// Usage: make_icon OUTDIR
+// Usage: make_icon OUTDIR SIZE...   (the sizes in pixels, from 1 to 256, as CMake lists
+// them in OLMIRON_ICON_SIZES; the window icon holds them in that order)
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
@@ -19,15 +20,19 @@
 #include <QtEndian>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr std::array icon_sizes{16, 24, 32, 48, 64, 128, 256};
+// An icon file stores a picture's width and height in one byte each, 0 standing for 256.
+constexpr int max_icon_side_pixels = 256;
 
 const QColor background(0x1f, 0x4e, 0x8c);
 const QColor arrow_colour(0xf2, 0xc1, 0x4e);
@@ -47,10 +52,27 @@ struct Style {
 // The large sizes are the 64-pixel drawing scaled; 24 and 16 pixels get bigger discs,
 // thicker lines and smaller heads (none at 16), which stay legible there.
 Style style_for(int size) {
-  if (size <= 16) return {3.0, 2.3, 0.0, 1.5, 0.0, 0.4};
-  if (size <= 24) return {4.5, 3.7, 1.0, 1.8, 3.2, 1.6};
+  if (size <= 16)
+    return {.corner = 3.0,
+            .node_radius = 2.3,
+            .node_outline = 0.0,
+            .stroke = 1.5,
+            .head = 0.0,
+            .bow = 0.4};
+  if (size <= 24)
+    return {.corner = 4.5,
+            .node_radius = 3.7,
+            .node_outline = 1.0,
+            .stroke = 1.8,
+            .head = 3.2,
+            .bow = 1.6};
   const double scale = size / 64.0;
-  return {13 * scale, 7.5 * scale, 1.5 * scale, std::max(2.0, 2.2 * scale), 5.5 * scale, 5 * scale};
+  return {.corner = 13 * scale,
+          .node_radius = 7.5 * scale,
+          .node_outline = 1.5 * scale,
+          .stroke = std::max(2.0, 2.2 * scale),
+          .head = 5.5 * scale,
+          .bow = 5 * scale};
 }
 
 // An arrow from the rim of one disc to the rim of the next, as a quadratic curve
@@ -85,11 +107,13 @@ Arrow arrow_between(QPointF from, QPointF to, QPointF centre, const Style& style
   const auto corner = [&](double side) {
     return tip - QPointF(std::cos(angle + side), std::sin(angle + side)) * style.head;
   };
-  return {start, bend, tip, {corner(-spread), corner(spread)}};
+  return {
+      .start = start, .bend = bend, .tip = tip, .head_corners = {corner(-spread), corner(spread)}};
 }
 
 Drawing drawing_for(int size) {
-  Drawing drawing{static_cast<double>(size), style_for(size), {}, {}};
+  Drawing drawing{
+      .size = static_cast<double>(size), .style = style_for(size), .nodes = {}, .arrows = {}};
   // The 64-pixel layout, scaled; at 16 pixels the discs sit on pixel centres.
   const double scale = size / 64.0;
   const std::array<QPointF, 3> layout{QPointF(32, 14), QPointF(14, 46), QPointF(50, 46)};
@@ -234,6 +258,17 @@ QByteArray ico(const std::vector<QImage>& images) {
   return out;
 }
 
+// The size that `argument` names, or nothing when it is not a whole number of pixels
+// that an icon file can hold.
+std::optional<int> icon_size(std::string_view argument) {
+  int size = 0;
+  const auto [end, error] =
+      std::from_chars(argument.data(), argument.data() + argument.size(), size);
+  if (error != std::errc{} || end != argument.data() + argument.size()) return std::nullopt;
+  if (size < 1 || size > max_icon_side_pixels) return std::nullopt;
+  return size;
+}
+
 bool write(const QString& path, const QByteArray& data) {
   QFile file(path);
   if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush()) {
@@ -246,14 +281,24 @@ bool write(const QString& path, const QByteArray& data) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon OUTDIR\n");
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) {
+    const std::optional<int> size = icon_size(argv[i]);
+    if (!size) {
+      std::fprintf(stderr, "make_icon: not a size from 1 to %d: %s\n", max_icon_side_pixels,
+                   argv[i]);
+      return 2;
+    }
+    sizes.push_back(*size);
+  }
+  if (argc < 2 || sizes.empty()) {
+    std::fprintf(stderr, "usage: make_icon OUTDIR SIZE...\n");
     return 2;
   }
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   std::vector<QImage> images;
   bool written = true;
-  for (const int size : icon_sizes) {
+  for (const int size : sizes) {
     const QImage image = paint(drawing_for(size));
     written &= write(folder.filePath(QStringLiteral("olmiron-%1.png").arg(size)), png(image));
     images.push_back(image);

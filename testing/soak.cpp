@@ -1,7 +1,4 @@
-// A long run of the main window in-process, shared by the soak test and the benchmark
-// that prints its memory curve: rounds of one rebuild through the entry and ten
-// presses of Generate, over texts of a few hundred words.
-#pragma once
+#include "testing/soak.h"
 
 #include <unistd.h>
 
@@ -10,10 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QString>
 #include <QTest>
 #include <QToolTip>
-#include <cstddef>
 #include <random>
 
 #include "app/program.h"
@@ -26,21 +21,19 @@ __sanitizer_get_current_allocated_bytes();  // NOLINT(bugprone-reserved-identifi
 
 namespace soak {
 
-inline constexpr int rounds = 1000;
-inline constexpr int presses_per_round = 10;
-// Every this many rounds the text is one whose chain fails every press, so that the
-// failure path (the report and the balloon) is soaked too.
-inline constexpr int dead_end_every = 50;
+namespace {
 
-[[nodiscard]] inline bool is_dead_end_round(int round) {
-  return round % dead_end_every == dead_end_every - 1;
+// A click, and then what the event loop does before the next one: paint, and deliver
+// what Qt posted meanwhile (without this, the platform's events for each balloon pile
+// up, which no running program sees).
+void click(QPushButton* pressed) {
+  QTest::mouseClick(pressed, Qt::LeftButton);
+  QApplication::processEvents();
 }
 
-// The memory this process holds, in bytes: its resident memory, from /proc/self/statm
-// (0 when unknown). Under AddressSanitizer, whose quarantine keeps freed blocks
-// resident on purpose, it is instead the heap that the program has allocated and not
-// freed, as the sanitizer's allocator counts it.
-[[nodiscard]] inline std::size_t memory_held() {
+}  // namespace
+
+std::size_t memory_held() {
 #if defined(__SANITIZE_ADDRESS__)
   return __sanitizer_get_current_allocated_bytes();
 #endif
@@ -51,10 +44,7 @@ inline constexpr int dead_end_every = 50;
   return fields[1].toULongLong() * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// The text of `round`: 200 to 400 words from a vocabulary of 40, repeatable, ending on
-// its first word so that no part of its chain is a dead end. A dead-end round gives
-// two words instead, the second without a follower: every press then fails.
-[[nodiscard]] inline QString text_for_round(int round) {
+QString text_for_round(int round) {
   if (is_dead_end_round(round)) {
     return QStringLiteral("слово%1 конец").arg(round);
   }
@@ -68,23 +58,7 @@ inline constexpr int dead_end_every = 50;
   return text + u' ' + first;
 }
 
-struct RoundResult {
-  int failed_presses = 0;
-  bool every_result_has_nine_words = true;  // of the presses that did not fail
-};
-
-// A click, and then what the event loop does before the next one: paint, and deliver
-// what Qt posted meanwhile (without this, the platform's events for each balloon pile
-// up, which no running program sees).
-inline void click(QPushButton* pressed) {
-  QTest::mouseClick(pressed, Qt::LeftButton);
-  QApplication::processEvents();
-}
-
-// Rebuilds the chain from text_for_round(round) as a user does, then presses Generate
-// presses_per_round times. A press failed when it put up the failure balloon, which
-// each action first takes down.
-inline RoundResult run_round(int round) {
+RoundResult run_round(int round) {
   RoundResult result;
   olmiron::changer->setText(text_for_round(round));
   click(olmiron::change);

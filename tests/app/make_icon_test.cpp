@@ -13,7 +13,16 @@
 namespace {
 
 const QDir icons(QStringLiteral(OLMIRON_ICON_DIR));
-const std::vector<int> sizes{16, 24, 32, 48, 64, 128, 256};
+
+// Every size the build draws, in order, from CMake's list (OLMIRON_ICON_SIZES="16,24,...").
+std::vector<int> sizes_of_the_build() {
+  std::vector<int> sizes;
+  for (const QString& size : QStringLiteral(OLMIRON_ICON_SIZES).split(u',')) {
+    sizes.push_back(size.toInt());
+  }
+  return sizes;
+}
+const std::vector<int> sizes = sizes_of_the_build();
 
 QImage theme_icon(int size) {
   return QImage(icons.filePath(QStringLiteral("olmiron-%1.png").arg(size)))
@@ -39,7 +48,7 @@ double mean_difference(const QImage& one, const QImage& other) {
 
 }  // namespace
 
-class IconTest : public QObject {
+class MakeIconTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -89,5 +98,5 @@ class IconTest : public QObject {
   }
 };
 
-QTEST_MAIN(IconTest)
-#include "icon_test.moc"
+QTEST_MAIN(MakeIconTest)
+#include "make_icon_test.moc"

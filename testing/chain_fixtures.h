@@ -1,4 +1,5 @@
-// What the core's tests share: the seed text and building without a trace.
+// Chains for the tests and the window benchmark: the program's seed text, which its
+// header keeps free of Qt, and building a chain without its trace.
 #pragma once
 
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace fixtures {
 
-inline constexpr std::string_view kSeedText = olmiron::seed_text;
+inline constexpr std::string_view seed_text = olmiron::seed_text;
 
 // The chain of `text`, with the trace discarded.
 inline markov::Chain build(std::string_view text) {

@@ -1,0 +1,227 @@
+// The chain's text entry: however long its text, QLineEdit holds only an excerpt of it,
+// while typing, pasting, selections, the context menu and Tab act on every character,
+// and what a change of chain reads is the whole text as it was pasted.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "testing/ink_check.h"
+#include "testing/window_fixture.h"
+
+using olmiron::TextEntry;
+
+namespace {
+
+// Distinct neighbours, so that a character out of place shows in a comparison.
+QString numbered_text(qsizetype size) {
+  QString text;
+  for (qsizetype i = 0; text.size() < size; ++i) text += QString::number(i) + u'.';
+  text.truncate(size);
+  return text;
+}
+
+// The topmost row of ink in a widget painted alone, its frame left out.
+int top_ink_row_of(QWidget& widget) {
+  const QImage image = widget.grab().toImage();
+  return fixtures::top_ink_row(image, image.rect().adjusted(4, 4, -4, -4));
+}
+
+struct Key {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  int times = 1;
+};
+
+}  // namespace
+
+class TextEntryTest : public QObject {
+  Q_OBJECT
+
+  fixtures::WindowFixture window_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
+  }
+  void init() {
+    QVERIFY(window_.open());
+    QApplication::processEvents();
+  }
+  void cleanup() { window_.close(); }
+
+  void pastedTextReachesTheChainWhole() {
+    // 100,000 characters with tabs, line breaks and Cyrillic, and one space: two words.
+    const QString piece = QStringLiteral("ab\tв\nг\r");
+    QString half;
+    while (half.size() < 50'000) half += piece;
+    half.truncate(50'000);
+    const QString text = half + u' ' + half.sliced(1) + u'x';
+    QCOMPARE(text.size(), 100'001);
+    QGuiApplication::clipboard()->setText(text);
+    olmiron::changer->setFocus();
+    olmiron::changer->paste();
+    QCOMPARE(olmiron::changer->text(), text);
+    QTest::mouseClick(olmiron::change, Qt::LeftButton);
+    QCOMPARE(olmiron::chain.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(olmiron::chain[0].word), half);
+    QCOMPARE(QString::fromStdString(olmiron::chain[1].word), half.sliced(1) + u'x');
+  }
+
+  // Ten megabytes in the entry of the window: QLineEdit never holds more than an
+  // excerpt, while typing and pasting land where they should and gen gets it all.
+  void tenMegabytesInTheEntryStayWhole() {
+    TextEntry& entry = *olmiron::changer;
+    const QString half(5'000'000, u'a');
+    QGuiApplication::clipboard()->setText(half + u' ' + QString(5'000'000, u'b'));
+    entry.setFocus();
+    QTest::keyClick(&entry, Qt::Key_V, Qt::ControlModifier);
+    QString expected = half + u' ' + QString(5'000'000, u'b');
+    QCOMPARE(entry.text(), expected);
+    QVERIFY(entry.QLineEdit::text().size() <= 2 * TextEntry::default_excerpt_characters);
+
+    QTest::keyClicks(&entry, "yz");  // at the end, where the paste left the cursor
+    QTest::keyClick(&entry, Qt::Key_Home);
+    QTest::keyClicks(&entry, "x");
+    expected = u'x' + expected + QStringLiteral("yz");
+    QCOMPARE(entry.text(), expected);
+    QVERIFY(entry.QLineEdit::text().size() <= 2 * TextEntry::default_excerpt_characters);
+    QVERIFY2(top_ink_row_of(entry) >= 0, "the entry shows its text");
+
+    // Back to the first two words and built into a chain, every character in place.
+    QTest::keyClick(&entry, Qt::Key_Backspace);
+    QTest::keyClick(&entry, Qt::Key_End);
+    QTest::keyClick(&entry, Qt::Key_Backspace);
+    QTest::keyClick(&entry, Qt::Key_Backspace);
+    window_.discard_trace();
+    QTest::mouseClick(olmiron::change, Qt::LeftButton);
+    window_.capture_trace();
+    QCOMPARE(olmiron::chain.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(olmiron::chain[0].word), half);
+    QCOMPARE(QString::fromStdString(olmiron::chain[1].word), QString(5'000'000, u'b'));
+  }
+
+  // A small excerpt, so that short texts move it about: each row's keys, then the
+  // whole text and the clipboard against what a plain line edit would give.
+  void editingAcrossTheExcerptKeepsTheWholeText() {
+    const QString original = numbered_text(1'000);
+    struct Case {
+      const char* name;
+      std::vector<Key> keys;
+      std::function<QString(const QString&)> expected_text;
+      QString expected_clipboard;  // null: not checked
+    };
+    const Case cases[] = {
+        {.name = "arrows across the edges, then typing",
+         .keys = {{.key = Qt::Key_Home},
+                  {.key = Qt::Key_Right, .modifiers = Qt::NoModifier, .times = 500},
+                  {.key = Qt::Key_Z}},
+         .expected_text = [](const QString& t) { return t.left(500) + u'z' + t.mid(500); },
+         .expected_clipboard = {}},
+        {.name = "select all, then typing replaces everything",
+         .keys = {{.key = Qt::Key_A, .modifiers = Qt::ControlModifier}, {.key = Qt::Key_Q}},
+         .expected_text = [](const QString&) { return QStringLiteral("q"); },
+         .expected_clipboard = {}},
+        {.name = "select all, then copy",
+         .keys = {{.key = Qt::Key_Home},
+                  {.key = Qt::Key_A, .modifiers = Qt::ControlModifier},
+                  {.key = Qt::Key_C, .modifiers = Qt::ControlModifier}},
+         .expected_text = [](const QString& t) { return t; },
+         .expected_clipboard = original},
+        {.name = "select all, then Left goes to the start",
+         .keys = {{.key = Qt::Key_A, .modifiers = Qt::ControlModifier},
+                  {.key = Qt::Key_Left},
+                  {.key = Qt::Key_Z}},
+         .expected_text = [](const QString& t) { return u'z' + t; },
+         .expected_clipboard = {}},
+        {.name = "Shift+Home from the middle, then cut",
+         .keys = {{.key = Qt::Key_Left, .modifiers = Qt::NoModifier, .times = 400},
+                  {.key = Qt::Key_Home, .modifiers = Qt::ShiftModifier},
+                  {.key = Qt::Key_X, .modifiers = Qt::ControlModifier}},
+         .expected_text = [](const QString& t) { return t.mid(600); },
+         .expected_clipboard = original.left(600)},
+        {.name = "a keyboard selection carried across the edges, then deleted",
+         .keys = {{.key = Qt::Key_Home},
+                  {.key = Qt::Key_Right, .modifiers = Qt::NoModifier, .times = 100},
+                  {.key = Qt::Key_Right, .modifiers = Qt::ShiftModifier, .times = 300},
+                  {.key = Qt::Key_C, .modifiers = Qt::ControlModifier},
+                  {.key = Qt::Key_Backspace}},
+         .expected_text = [](const QString& t) { return t.left(100) + t.mid(400); },
+         .expected_clipboard = original.mid(100, 300)},
+        {.name = "a selection made back past the start edge, then pasted over",
+         .keys = {{.key = Qt::Key_Left, .modifiers = Qt::NoModifier, .times = 100},
+                  {.key = Qt::Key_Left, .modifiers = Qt::ShiftModifier, .times = 300},
+                  {.key = Qt::Key_V, .modifiers = Qt::ControlModifier}},
+         .expected_text =
+             [](const QString& t) { return t.left(600) + QStringLiteral("PASTED") + t.mid(900); },
+         .expected_clipboard = {}},
+    };
+    constexpr qsizetype excerpt = 40;
+    for (const Case& c : cases) {
+      TextEntry entry(olmiron::root.get(), excerpt);
+      entry.show();
+      entry.setFocus();
+      entry.setText(original);
+      QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+      for (const Key& key : c.keys) {
+        for (int i = 0; i < key.times; ++i) {
+          QTest::keyClick(&entry, key.key, key.modifiers);
+          QVERIFY2(entry.QLineEdit::text().size() <= 2 * excerpt, c.name);
+        }
+      }
+      QVERIFY2(entry.text() == c.expected_text(original), c.name);
+      if (!c.expected_clipboard.isNull()) {
+        QVERIFY2(QGuiApplication::clipboard()->text() == c.expected_clipboard, c.name);
+      }
+    }
+  }
+
+  // Tab into the entry selects its text, as QLineEdit does: all of it, not the excerpt.
+  void tabIntoTheEntrySelectsAllOfIt() {
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+    const QString text = numbered_text(3 * TextEntry::default_excerpt_characters);
+    olmiron::changer->setText(text);
+    olmiron::button->setFocus();
+    QTest::keyClick(olmiron::button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), olmiron::changer);
+    QCOMPARE(olmiron::changer->selectedText(), text);
+    QTest::keyClick(olmiron::changer, Qt::Key_Delete);
+    QCOMPARE(olmiron::changer->text(), QString());
+  }
+
+  void contextMenuActsOnTheWholeText() {
+    const QString original = numbered_text(1'000);
+    TextEntry entry(olmiron::root.get(), 40);
+    entry.setText(original);
+    std::unique_ptr<QMenu> menu = entry.createContextMenu();
+    const auto action = [&menu](const QString& text) {
+      for (QAction* candidate : menu->actions()) {
+        if (candidate->text() == text) return candidate;
+      }
+      return static_cast<QAction*>(nullptr);
+    };
+    QVERIFY(!action(QStringLiteral("Копировать"))->isEnabled());
+    action(QStringLiteral("Выделить всё"))->trigger();
+    menu = entry.createContextMenu();
+    action(QStringLiteral("Вырезать"))->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), original);
+    QCOMPARE(entry.text(), QString());
+    menu = entry.createContextMenu();
+    action(QStringLiteral("Вставить"))->trigger();
+    QCOMPARE(entry.text(), original);
+
+    entry.clear();  // all of it, not only the excerpt
+    QCOMPARE(entry.text(), QString());
+  }
+};
+
+QTEST_MAIN(TextEntryTest)
+#include "text_entry_test.moc"
