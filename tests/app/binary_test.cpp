@@ -126,18 +126,33 @@ std::optional<passwd> unprivileged_account() {
   return *nobody;
 }
 
+// The system call that the process's main thread sleeps in, by number; nothing while
+// it runs or when it cannot be looked at.
+std::optional<long> sleeping_in(qint64 pid) {
+  QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!syscall.open(QIODevice::ReadOnly)) return std::nullopt;
+  bool number_read = false;
+  const long number = syscall.readAll().split(' ').value(0).toLong(&number_read);
+  if (!number_read) return std::nullopt;
+  return number;
+}
+
 // Whether the process sleeps in the event loop's poll. Before that it is busy, or in
 // the pause, which sleeps in clock_nanosleep instead.
 bool waits_in_event_loop(qint64 pid) {
-  QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
-  if (!syscall.open(QIODevice::ReadOnly)) return false;
-  bool number_read = false;
-  const long number = syscall.readAll().split(' ').value(0).toLong(&number_read);
-  if (!number_read) return false;
+  const std::optional<long> number = sleeping_in(pid);
+  if (!number) return false;
 #ifdef SYS_poll
-  if (number == SYS_poll) return true;
+  if (*number == SYS_poll) return true;
 #endif
-  return number == SYS_ppoll;
+  return *number == SYS_ppoll;
+}
+
+// Whether the process sleeps in the pause before the first chain: clock_nanosleep, or
+// nanosleep with a C library that still calls that.
+bool sleeps_in_pause(qint64 pid) {
+  const std::optional<long> number = sleeping_in(pid);
+  return number && (*number == SYS_clock_nanosleep || *number == SYS_nanosleep);
 }
 
 // Starts the program asking Qt for a style it has not, which Qt 6.4 and 6.8 both warn of
@@ -429,6 +444,47 @@ class BinaryTest : public QObject {
       QVERIFY(run.reader.waitForFinished(5'000));
       QCOMPARE(run.reader.readAllStandardOutput(), banner.left(1));
     }
+  }
+
+  // The banner and the loading notice are on stdout while the program still sleeps in
+  // its pause: read as they come, they are all it has written, and it is asleep. A
+  // notice held back until after the pause finds it awake, or the seed chain's building
+  // trace behind the notice.
+  void noticesAreOutDuringThePause() {
+    Run run;
+    QVERIFY(run.folder.isValid() && run.runtime.isValid());
+    prepare(run, QStringLiteral("offscreen"));
+    put_icon(run, built_icon());
+    run.program.start();
+    QVERIFY(run.program.waitForStarted());
+    const QByteArray notices = banner + loading_notice;
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (out.size() < notices.size()) {
+      QVERIFY2(run.program.state() == QProcess::Running,
+               qPrintable(QString::fromUtf8(run.program.readAllStandardError())));
+      QVERIFY2(waited.elapsed() < 30'000, out.constData());
+      run.program.waitForReadyRead(20);
+      out += run.program.readAllStandardOutput();
+    }
+    // Having written the notice, the program goes to sleep in the pause, or, when the
+    // notice came only after the pause, on to the seed chain and the event loop.
+    const qint64 pid = run.program.processId();
+    while (!sleeps_in_pause(pid) && !waits_in_event_loop(pid) && !run.program.waitForFinished(0) &&
+           waited.elapsed() < 30'000) {
+      QThread::usleep(200);
+    }
+    const bool paused = sleeps_in_pause(pid);
+    // Whatever else has come, without waiting for more: asleep in the pause, it has
+    // written nothing since the notice.
+    run.program.waitForReadyRead(0);
+    out += run.program.readAllStandardOutput();
+    run.program.kill();
+    run.program.waitForFinished();
+    QVERIFY2(paused, "the notices came once the pause was over");
+    QCOMPARE(out, notices);
+    QCOMPARE(run.program.readAllStandardError(), QByteArray());
   }
 };
 

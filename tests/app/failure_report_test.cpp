@@ -82,6 +82,55 @@ class FailureReportTest : public QObject {
     QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // no character split
   }
 
+  // The cap of a report line (max_report_bytes, its line feed included) holds to the
+  // byte: a line of exactly the cap or one byte under goes out whole, and one a byte over
+  // is cut back to a character boundary and ends in "…", never longer than the cap.
+  void reportLineHoldsItsCapToTheByte_data() {
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QByteArray>("line");
+    // These 50 bytes and the reason make the line: 250 bytes of reason fill it.
+    const QByteArray start = "olmiron: генерация не удалась: ";
+    QCOMPARE(start.size() + 1 + 250, qsizetype{olmiron::max_report_bytes});
+    const QByteArray a = "a";
+    const QByteArray zhe = "ж";
+    const QByteArray smile = "\U0001F600";
+    const auto row = [&](const char* name, const QByteArray& reason, const QByteArray& kept) {
+      QTest::newRow(name) << reason << start + kept + "\n";
+    };
+    row("ASCII, the cap", a.repeated(250), a.repeated(250));
+    row("ASCII, a byte under", a.repeated(249), a.repeated(249));
+    row("ASCII, a byte over: cut to the cap", a.repeated(251), a.repeated(247) + "…");
+    row("Cyrillic, the cap", zhe.repeated(125), zhe.repeated(125));
+    row("Cyrillic, a byte under", a + zhe.repeated(124), a + zhe.repeated(124));
+    row("Cyrillic, a byte over: cut at a letter", a + zhe.repeated(125),
+        a + zhe.repeated(123) + "…");
+    row("Cyrillic, a byte over: cut back to a letter's start", zhe.repeated(125) + a,
+        zhe.repeated(123) + "…");
+    row("four-byte, the cap", "ab" + smile.repeated(62), "ab" + smile.repeated(62));
+    row("four-byte, a byte under", a + smile.repeated(62), a + smile.repeated(62));
+    row("four-byte, a byte over: cut at a character", "abc" + smile.repeated(62),
+        "abc" + smile.repeated(61) + "…");
+    row("four-byte, a byte over: cut back over three bytes", smile.repeated(62) + "abc",
+        smile.repeated(61) + "…");
+    row("a line feed, which counts as the space it becomes, at the cap",
+        a.repeated(125) + "\n" + a.repeated(124), a.repeated(125) + " " + a.repeated(124));
+  }
+  void reportLineHoldsItsCapToTheByte() {
+    QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, line);
+    QByteArray reported;
+    {
+      StderrToFile errors;
+      olmiron::report_failure("генерация не удалась", reason.toStdString());
+      // Read as UTF-8: half a character would come back as U+FFFD and match no row.
+      reported = errors.text().toUtf8();
+    }
+    QVERIFY2(reported.size() <= qsizetype{olmiron::max_report_bytes},
+             qPrintable(QStringLiteral("a line of %1 bytes").arg(reported.size())));
+    QCOMPARE(reported.size(), line.size());
+    QCOMPARE(reported, line);
+  }
+
   void failureShowsInABalloonAtTheButton_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("word");
