@@ -28,8 +28,7 @@ class AccessibleRolesTest : public QObject {
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Ольмирон"));
     // Its widgets are still what Qt makes them.
-    QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->role(),
-             QAccessible::Button);
+    QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->role(), QAccessible::Button);
     QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::changer)->role(),
              QAccessible::EditableText);
     QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::message)->role(),
