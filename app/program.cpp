@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/accessible_roles.h"
 #include "app/icon_file.h"
 #include "app/short_text.h"
 #include "markov/build.h"
@@ -61,6 +62,7 @@ QPoint window_corner(QSize screen) {
 }
 
 void create_window() {
+  install_accessible_roles();  // before the window has an interface for a screen reader
   root = std::make_unique<QWidget>();
   root->setWindowTitle(window_title);
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -148,9 +150,9 @@ void action() {
     const std::vector<std::string> words = markov::say(chain, steps_per_generation, draw, *trace);
     answerr->setText(QString::fromStdString(textform::word_list(words)));
   } catch (const std::exception& failure) {
-    report_failed_action(button, "генерация не удалась", failure.what());
+    report_failed_action("генерация не удалась", failure.what());
   } catch (...) {
-    report_failed_action(button, "генерация не удалась", "неизвестная ошибка");
+    report_failed_action("генерация не удалась", "неизвестная ошибка");
   }
 }
 
@@ -161,9 +163,9 @@ void action2() {
     const std::string text = changer->text().toStdString();
     chain = markov::gen(text, *trace);
   } catch (const std::exception& failure) {
-    report_failed_action(change, "цепь не изменена", failure.what());
+    report_failed_action("цепь не изменена", failure.what());
   } catch (...) {
-    report_failed_action(change, "цепь не изменена", "неизвестная ошибка");
+    report_failed_action("цепь не изменена", "неизвестная ошибка");
   }
 }
 

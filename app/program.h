@@ -4,7 +4,7 @@
 // steps to drive the window without the pause. Two of its subjects have files of their
 // own, which this header includes: held_messages.h, what Qt and the image libraries say
 // while the program starts, and failure_report.h, a failure's line on stderr and its
-// balloon in the window.
+// notice in the window.
 #pragma once
 
 #include <QPoint>
@@ -88,8 +88,8 @@ void create_widgets();
 // --- The two actions ----------------------------------------------------------------
 // Neither lets an exception out: a failure leaves the label and `chain` as they were
 // and writes one line to stderr, after the trace is flushed. It also shows in the
-// window, in a balloon at the pressed button with the same text, which a screen reader
-// is told of; the next action, or a few seconds, take it down (report_failed_action in
+// window, in a notice below the footer with the same text, which a screen reader
+// announces; the next action, or eight seconds, take it down (report_failed_action in
 // failure_report.h). Both flush the trace when they end.
 
 // Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.
