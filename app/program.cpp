@@ -1,7 +1,10 @@
 #include "app/program.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -44,6 +47,27 @@ class NaturalSizeItem : public QWidgetItem {
     const QSize natural = widget()->sizeHint();
     const int left = space.x() + (space.width() - natural.width()) / 2;
     widget()->setGeometry(left, space.y(), natural.width(), natural.height());
+  }
+};
+
+// Return and Enter press the focused button, as Space does. QPushButton takes them only
+// as an auto-default button, which some styles draw larger, with room for the default
+// button's frame; this filter leaves the button as it is.
+class PressOnReturn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool return_or_enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!return_or_enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return false;
+    }
+    // Held down, the key presses once, as Space does.
+    if (!key->isAutoRepeat()) static_cast<QAbstractButton*>(watched)->animateClick();
+    return true;
   }
 };
 
@@ -115,8 +139,13 @@ void create_widgets() {
 
   QObject::connect(button, &QPushButton::clicked, root.get(), &action);
   QObject::connect(change, &QPushButton::clicked, root.get(), &action2);
+  auto* press_on_return = new PressOnReturn(root.get());
+  button->installEventFilter(press_on_return);
+  change->installEventFilter(press_on_return);
+  // Return in the entry presses the change button, which shows it pressed.
+  QObject::connect(changer, &QLineEdit::returnPressed, change, &QAbstractButton::animateClick);
   // The label comes first in the Tab order so that the result can be copied from the
-  // keyboard, but a first press of Space should generate.
+  // keyboard, but a first press of Space or Return should generate.
   button->setFocus();
 }
 
@@ -130,6 +159,9 @@ bool start_up(std::chrono::seconds pause) {
     chain = markov::gen(seed_text, *trace);
     create_widgets();
     root->show();
+    // Styles draw the focus only once the keyboard has moved it, which showing the window
+    // forgets; the user starts out at the keyboard, on Generate, and should see so.
+    root->setAttribute(Qt::WA_KeyboardFocusChange);
     return true;
   } catch (const std::exception& failure) {
     report_failure("запуск прерван", failure.what());

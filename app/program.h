@@ -77,7 +77,9 @@ void set_icon();
 void write_loading_notice_and_pause(std::chrono::seconds pause);
 
 // Creates the five widgets in `root`, top to bottom, each at its natural size and
-// centred horizontally, and connects the buttons to the actions.
+// centred horizontally, and connects the buttons to the actions. Return and Enter press
+// the focused button, as Space does, and in the entry press the change button; the
+// focus starts on Generate.
 void create_widgets();
 
 // Start-up after the banner and the QApplication: window, icon, loading notice,
