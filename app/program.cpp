@@ -1,7 +1,6 @@
 #include "app/program.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -97,10 +96,15 @@ void set_icon() {
   try {
     root->setWindowIcon(icon_from_bytes(read_icon_bytes(icon_file)));
   } catch (const IconRefused& refused) {
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(icon_file));
-    throw std::runtime_error("не читается значок окна " +
-                             shortened_keeping_end(path.toStdString(), max_path_bytes) + ": " +
-                             refused.what());
+    // A folder at fault is named after the reason, and the file then by the name tried
+    // in it.
+    const std::string tried = refused.folder().empty() ? path_in_report(icon_file) : icon_file;
+    std::string report = "не читается значок окна " + shortened_keeping_end(tried, max_path_bytes) +
+                         ": " + refused.what();
+    if (!refused.folder().empty()) {
+      report += ' ' + shortened_keeping_end(refused.folder(), max_path_bytes);
+    }
+    throw std::runtime_error(report);
   }
 }
 

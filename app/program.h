@@ -70,7 +70,9 @@ void create_window();
 
 // Sets the window icon from icon_file in the working directory, read as icon_file.h
 // says. Throws std::runtime_error naming the file (the end of a long path) and the
-// reason it was refused.
+// reason it was refused. The file is named by its absolute path, or as icon_file when
+// the working folder is gone or is itself at fault; a folder at fault is named after
+// the reason.
 void set_icon();
 
 // Writes the loading notice, then waits `pause` with the trace flushed.

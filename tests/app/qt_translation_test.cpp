@@ -1,5 +1,7 @@
 // Qt's own texts in the window in Russian, with Qt's translation installed as main
 // installs it: the entry's context menu as it pops up, and the names of keys.
+#include "app/qt_translation.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -10,7 +12,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/qt_translation.h"
 #include "app/text_entry.h"
 
 namespace {
@@ -62,10 +63,10 @@ class QtTranslationTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("b"));
     const QStringList texts = popped_up_menu(entry);
     QCOMPARE(texts.size(), 7);  // undo, redo, cut, copy, paste, delete, select all
-    const QStringList english = {
-        QStringLiteral("&Undo"), QStringLiteral("&Redo"),   QStringLiteral("Cu&t"),
-        QStringLiteral("&Copy"), QStringLiteral("&Paste"), QStringLiteral("Delete"),
-        QStringLiteral("Select All")};
+    const QStringList english = {QStringLiteral("&Undo"),     QStringLiteral("&Redo"),
+                                 QStringLiteral("Cu&t"),      QStringLiteral("&Copy"),
+                                 QStringLiteral("&Paste"),    QStringLiteral("Delete"),
+                                 QStringLiteral("Select All")};
     const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
     for (const QString& text : texts) {
       QVERIFY2(text.contains(cyrillic), qPrintable(text));
