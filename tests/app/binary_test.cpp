@@ -447,7 +447,10 @@ class BinaryTest : public QObject {
                errors.constData());
       QCOMPARE(ours.toUtf8(), lines.first());
     }
-    if (said_after.isEmpty()) {
+    // In a removed working folder the fontconfig of Debian 13 cannot load its own
+    // configuration, and says so after our line; that of Debian 12 says nothing.
+    const bool fontconfig_may_speak = layout == Icon::folder_gone;
+    if (said_after.isEmpty() && !fontconfig_may_speak) {
       QCOMPARE(errors.count('\n'), 1);
     } else {
       QVERIFY2(QString::fromUtf8(errors).section(u'\n', 1).contains(said_after),
