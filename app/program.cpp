@@ -1,7 +1,9 @@
 #include "app/program.h"
 
-#include <QDir>
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -48,6 +50,27 @@ class NaturalSizeItem : public QWidgetItem {
   }
 };
 
+// Return and Enter press the focused button, as Space does. QPushButton takes them only
+// as an auto-default button, which some styles draw larger, with room for the default
+// button's frame; this filter leaves the button as it is.
+class PressOnReturn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool return_or_enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!return_or_enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return false;
+    }
+    // Held down, the key presses once, as Space does.
+    if (!key->isAutoRepeat()) static_cast<QAbstractButton*>(watched)->animateClick();
+    return true;
+  }
+};
+
 }  // namespace
 
 void write_banner() {
@@ -75,10 +98,15 @@ void set_icon() {
   try {
     root->setWindowIcon(icon_from_bytes(read_icon_bytes(icon_file)));
   } catch (const IconRefused& refused) {
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(icon_file));
-    throw std::runtime_error("не читается значок окна " +
-                             shortened_keeping_end(path.toStdString(), max_path_bytes) + ": " +
-                             refused.what());
+    // A folder at fault is named after the reason, and the file then by the name tried
+    // in it.
+    const std::string tried = refused.folder().empty() ? path_in_report(icon_file) : icon_file;
+    std::string report = "не читается значок окна " + shortened_keeping_end(tried, max_path_bytes) +
+                         ": " + refused.what();
+    if (!refused.folder().empty()) {
+      report += ' ' + shortened_keeping_end(refused.folder(), max_path_bytes);
+    }
+    throw std::runtime_error(report);
   }
 }
 
@@ -117,8 +145,13 @@ void create_widgets() {
 
   QObject::connect(button, &QPushButton::clicked, root.get(), &action);
   QObject::connect(change, &QPushButton::clicked, root.get(), &action2);
+  auto* press_on_return = new PressOnReturn(root.get());
+  button->installEventFilter(press_on_return);
+  change->installEventFilter(press_on_return);
+  // Return in the entry presses the change button, which shows it pressed.
+  QObject::connect(changer, &QLineEdit::returnPressed, change, &QAbstractButton::animateClick);
   // The label comes first in the Tab order so that the result can be copied from the
-  // keyboard, but a first press of Space should generate.
+  // keyboard, but a first press of Space or Return should generate.
   button->setFocus();
 }
 
@@ -132,6 +165,9 @@ bool start_up(std::chrono::seconds pause) {
     chain = markov::gen(seed_text, *trace);
     create_widgets();
     root->show();
+    // Styles draw the focus only once the keyboard has moved it, which showing the window
+    // forgets; the user starts out at the keyboard, on Generate, and should see so.
+    root->setAttribute(Qt::WA_KeyboardFocusChange);
     return true;
   } catch (const std::exception& failure) {
     report_failure("запуск прерван", failure.what());

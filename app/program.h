@@ -70,14 +70,18 @@ void create_window();
 
 // Sets the window icon from icon_file in the working directory, read as icon_file.h
 // says. Throws std::runtime_error naming the file (the end of a long path) and the
-// reason it was refused.
+// reason it was refused. The file is named by its absolute path, or as icon_file when
+// the working folder is gone or is itself at fault; a folder at fault is named after
+// the reason.
 void set_icon();
 
 // Writes the loading notice, then waits `pause` with the trace flushed.
 void write_loading_notice_and_pause(std::chrono::seconds pause);
 
 // Creates the five widgets in `root`, top to bottom, each at its natural size and
-// centred horizontally, and connects the buttons to the actions.
+// centred horizontally, and connects the buttons to the actions. Return and Enter press
+// the focused button, as Space does, and in the entry press the change button; the
+// focus starts on Generate.
 void create_widgets();
 
 // Start-up after the banner and the QApplication: window, icon, loading notice,
