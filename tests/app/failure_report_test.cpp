@@ -36,7 +36,7 @@ std::vector<QWidget*> other_widgets() {
   const std::vector<QWidget*> five = five_widgets();
   std::vector<QWidget*> others;
   for (QWidget* widget : olmiron::root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (std::find(five.begin(), five.end(), widget) == five.end()) others.push_back(widget);
+    if (std::ranges::find(five, widget) == five.end()) others.push_back(widget);
   }
   return others;
 }

@@ -316,9 +316,9 @@ class WindowTest : public QObject {
     QFETCH(Focused, focused);
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QWidget* widget = focused == Focused::generate ? static_cast<QWidget*>(olmiron::button)
-                      : focused == Focused::entry  ? static_cast<QWidget*>(olmiron::changer)
-                                                   : static_cast<QWidget*>(olmiron::change);
+    QWidget* widget = olmiron::change;
+    if (focused == Focused::generate) widget = olmiron::button;
+    if (focused == Focused::entry) widget = olmiron::changer;
     QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
     olmiron::changer->setText(QStringLiteral("a b a"));
     widget->setFocus(Qt::TabFocusReason);
