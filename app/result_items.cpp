@@ -94,7 +94,8 @@ std::vector<qsizetype> mark_places(const std::vector<ItemSpan>& items) {
 }
 
 qsizetype directed_index(const std::vector<qsizetype>& marks, qsizetype index) {
-  const auto before = std::ranges::partition_point(marks, [index](qsizetype place) { return place < index; });
+  const auto before =
+      std::ranges::partition_point(marks, [index](qsizetype place) { return place < index; });
   return index + (before - marks.begin());
 }
 

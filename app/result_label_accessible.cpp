@@ -130,16 +130,16 @@ class ResultLabelAccessible final : public QAccessibleWidget, public QAccessible
   [[nodiscard]] int characterCount() const override {
     return static_cast<int>(label()->text().size());
   }
-  [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type,
-                                         int* start, int* end) const override {
+  [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                                         int* end) const override {
     return text_by_boundary(label()->text(), TextSide::before, offset, type, start, end);
   }
   [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
                                      int* end) const override {
     return text_by_boundary(label()->text(), TextSide::at, offset, type, start, end);
   }
-  [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type,
-                                        int* start, int* end) const override {
+  [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                                        int* end) const override {
     return text_by_boundary(label()->text(), TextSide::after, offset, type, start, end);
   }
 
@@ -208,7 +208,7 @@ QString text_by_boundary(const QString& text, TextSide side, int offset,
     const bool starts_inside = from == 0 || found_start >= guard;
     const bool ends_inside = to == size || found_end <= (to - from) - guard;
     // Nothing found is an answer only where the window's edge on that side is the text's.
-    const bool nothing_is_answer = side == TextSide::before ? from == 0
+    const bool nothing_is_answer = side == TextSide::before  ? from == 0
                                    : side == TextSide::after ? to == size
                                                              : from == 0 && to == size;
     const bool answered = found_start < 0 ? nothing_is_answer : starts_inside && ends_inside;

@@ -28,8 +28,7 @@ inline constexpr qsizetype max_whole_name_characters = 120;
 // whole text would; -1 for `offset` is the text's end.
 enum class TextSide { before, at, after };
 [[nodiscard]] QString text_by_boundary(const QString& text, TextSide side, int offset,
-                                       QAccessible::TextBoundaryType type, int* start,
-                                       int* end);
+                                       QAccessible::TextBoundaryType type, int* start, int* end);
 
 // Makes QAccessible give each ResultLabel the label's own interface. Any number of
 // calls install it once.

@@ -108,8 +108,8 @@ bool shaping_stops_at(const QString& text, qsizetype place) {
   }
   const QChar::JoiningType left = QChar::joiningType(before);
   const QChar::JoiningType right = QChar::joiningType(after);
-  const bool joins_on = left == QChar::Joining_Dual || left == QChar::Joining_Left ||
-                        left == QChar::Joining_Causing;
+  const bool joins_on =
+      left == QChar::Joining_Dual || left == QChar::Joining_Left || left == QChar::Joining_Causing;
   const bool joins_back = right == QChar::Joining_Dual || right == QChar::Joining_Right ||
                           right == QChar::Joining_Causing;
   return !(joins_on && joins_back);
@@ -233,8 +233,7 @@ qreal ResultRuns::start_of(std::size_t run) const {
 }
 
 void ResultRuns::lay_out_segment(const QString& text, qsizetype first, qsizetype end, bool item) {
-  const bool right_to_left =
-      item && is_right_to_left(QStringView(text).sliced(first, end - first));
+  const bool right_to_left = item && is_right_to_left(QStringView(text).sliced(first, end - first));
   const std::vector<bool>& plain = plain_characters();
   const QChar* data = text.constData();
   const std::size_t runs_from = runs_.size();
@@ -246,8 +245,9 @@ void ResultRuns::lay_out_segment(const QString& text, qsizetype first, qsizetype
     while (plain_end < limit && plain[data[plain_end].unicode()]) {
       qreal& width = plain_widths_[data[plain_end].unicode()];
       if (std::isnan(width)) {
-        width = QFontMetricsF(plain_font_).horizontalAdvance(
-            drawn_as_space(data[plain_end].unicode()) ? QChar(u' ') : data[plain_end]);
+        width = QFontMetricsF(plain_font_)
+                    .horizontalAdvance(drawn_as_space(data[plain_end].unicode()) ? QChar(u' ')
+                                                                                 : data[plain_end]);
       }
       plain_width += width;
       ++plain_end;
@@ -320,10 +320,10 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
 std::pair<qreal, qreal> ResultRuns::character_span(const QString& text, qsizetype index) const {
   if (runs_.empty()) return {0, 0};
   // The last run in text order that starts at or before the index.
-  const auto after = std::ranges::partition_point(in_text_order_, [&](std::size_t run) {
-    return runs_[run].first <= index;
-  });
-  const std::size_t run_index = after == in_text_order_.begin() ? in_text_order_.front() : *(after - 1);
+  const auto after = std::ranges::partition_point(
+      in_text_order_, [&](std::size_t run) { return runs_[run].first <= index; });
+  const std::size_t run_index =
+      after == in_text_order_.begin() ? in_text_order_.front() : *(after - 1);
   const TextRun& run = runs_[run_index];
   const qsizetype inside = std::clamp<qsizetype>(index - run.first, 0, run.length);
   QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), font_of(run));

@@ -1,11 +1,11 @@
 // The words of a result as the label finds them in its text, and the directed text the
 // plain label draws: each word embedded in its own direction, and the places of the
 // text and of the directed text mapped onto each other.
+#include "app/result_items.h"
+
 #include <QString>
 #include <QTest>
 #include <vector>
-
-#include "app/result_items.h"
 
 using olmiron::ItemSpan;
 
@@ -22,8 +22,8 @@ class ResultItemsTest : public QObject {
     QTest::newRow("a result") << "['a', 'bc']" << spans({{1, 4}, {6, 10}});
     QTest::newRow("one word") << "['a']" << spans({{1, 4}});
     QTest::newRow("an empty word") << "['', 'a']" << spans({{1, 3}, {5, 8}});
-    QTest::newRow("in quotation marks, for an apostrophe") << "[\"it's\", 'x']"
-                                                           << spans({{1, 7}, {9, 12}});
+    QTest::newRow("in quotation marks, for an apostrophe")
+        << "[\"it's\", 'x']" << spans({{1, 7}, {9, 12}});
     QTest::newRow("an escaped mark, an escaped backslash")
         << "['a\\'b', 'c\\\\']" << spans({{1, 7}, {9, 14}});
     QTest::newRow("a list separator inside a word") << "['a, b', 'c']" << spans({{1, 7}, {9, 12}});
