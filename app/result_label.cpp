@@ -212,7 +212,7 @@ qsizetype ResultLabel::characterAt(QPoint point) const {
   const qreal x = point.x() - lineRect().left();
   if (long_) return runs_.index_at(text_, x);
   const PlainLine plain(QLabel::text(), font());
-  return text_index(marks_, plain.line.xToCursor(x));
+  return text_index(marks_, plain.line.xToCursor(x, QTextLine::CursorOnCharacter));
 }
 
 QString ResultLabel::spokenName() const {

@@ -1,6 +1,7 @@
 #include "app/result_label_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "app/code_points.h"
@@ -40,8 +41,14 @@ class TextPart final : public QAccessibleTextInterface {
     return {};
   }
 
+  // Qt's own rules for lines and for the whole text; for characters, words and
+  // sentences its rules too, but with an end to each walk, which Qt's own may miss
+  // (textAtOffset() by sentences can walk on past the text's end for ever).
   [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
                                 int* start, int* end) const {
+    const bool by_finder = type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
+                           type == QAccessible::SentenceBoundary;
+    if (by_finder) return by_boundary_finder(side, offset, type, start, end);
     switch (side) {
       case TextSide::before:
         return textBeforeOffset(offset, type, start, end);
@@ -54,6 +61,71 @@ class TextPart final : public QAccessibleTextInterface {
   }
 
  private:
+  // QAccessibleTextInterface's walks for characters, words and sentences: from the
+  // offset to the nearest boundary that starts or ends an item, then on to the next
+  // such one, back for the text before, forward for the text at and after.
+  [[nodiscard]] QString by_boundary_finder(TextSide side, int offset,
+                                           QAccessible::TextBoundaryType type, int* start,
+                                           int* end) const {
+    const int size = characterCount();
+    *start = *end = -1;
+    const bool outside = side == TextSide::before  ? offset <= 0 || offset > size
+                         : side == TextSide::after ? offset < 0 || offset >= size
+                                                   : offset < 0 || offset > size;
+    if (size == 0 || outside) return {};
+    if (side == TextSide::at && offset == size && type == QAccessible::CharBoundary) return {};
+    const QTextBoundaryFinder::BoundaryType kind =
+        type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+        : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                            : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(kind, part_.data(), part_.size());
+    const auto at_item_edge = [&finder] {
+      return (finder.boundaryReasons() &
+              (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+    };
+    // To the next edge of an item forward, or to the end.
+    const auto forward = [&finder, &at_item_edge, size] {
+      while (true) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) finder.setPosition(size);
+        if (next < 0 || at_item_edge() || next >= size) return;
+      }
+    };
+    finder.setPosition(offset);
+    if (side == TextSide::after) {
+      forward();
+      *start = static_cast<int>(finder.position());
+      forward();
+      *end = static_cast<int>(finder.position());
+      if (*start == *end) {
+        *start = *end = -1;
+        return {};
+      }
+      return text(*start, *end);
+    }
+    // Back to the edge of the item at or before the offset.
+    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
+    }
+    if (side == TextSide::before) {
+      *end = static_cast<int>(finder.position());
+      while (finder.toPreviousBoundary() > 0 && !at_item_edge()) {
+      }
+      // -1 when the walk ran out at the start, as Qt's does.
+      *start = static_cast<int>(finder.position());
+    } else {
+      // Qt's walk goes on for ever from where it ran out; this one takes the start.
+      if (finder.position() < 0) finder.setPosition(0);
+      *start = static_cast<int>(finder.position());
+      while (true) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0) finder.setPosition(size);
+        if (next < 0 || next >= size || at_item_edge()) break;
+      }
+      *end = static_cast<int>(finder.position());
+    }
+    return text(*start, *end);
+  }
+
   QStringView part_;
 };
 
@@ -186,7 +258,8 @@ QString accessible_name_of(const QString& text) {
 }
 
 QString text_by_boundary(const QString& text, TextSide side, int offset,
-                         QAccessible::TextBoundaryType type, int* start, int* end) {
+                         QAccessible::TextBoundaryType type, int* start, int* end,
+                         qsizetype first_reach) {
   const qsizetype size = text.size();
   if (offset == -1) offset = static_cast<int>(size);
   if (offset < 0 || offset > size) {
@@ -195,7 +268,7 @@ QString text_by_boundary(const QString& text, TextSide side, int offset,
   }
   // A boundary this near a window's edge inside the text may be the edge's doing.
   constexpr qsizetype guard = 32;
-  for (qsizetype reach = 4 * guard;; reach *= 2) {
+  for (qsizetype reach = std::max(first_reach, 2 * guard);; reach *= 2) {
     qsizetype from = std::max<qsizetype>(0, offset - reach);
     qsizetype to = std::min(size, offset + reach);
     while (!is_firm_place(text, from)) --from;

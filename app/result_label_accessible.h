@@ -20,15 +20,18 @@ inline constexpr qsizetype max_whole_name_characters = 120;
 // Costs O(size) for a long text.
 [[nodiscard]] QString accessible_name_of(const QString& text);
 
-// The text of `text` before, at or after `offset` up to boundaries of `type`, with
-// Qt's own rules (QAccessibleTextInterface's textBeforeOffset and its kin) but looked
-// for in a window around the offset, widened until the boundaries found lie well inside
-// it: O(the part returned) rather than O(size). Runs of more than a few dozen combining
-// marks or format characters may make a window boundary decide otherwise than the
-// whole text would; -1 for `offset` is the text's end.
+// The text of `text` before, at or after `offset` up to boundaries of `type`, as
+// QAccessibleTextInterface's textBeforeOffset() and its kin find it in the whole text,
+// but looked for in a window of `first_reach` QChars on each side of the offset,
+// widened until the boundaries found lie well inside it: O(the part returned) rather
+// than O(size). (Unlike Qt's own walks, these always end.) Runs of more than a few dozen
+// combining marks or format characters may make a window's boundary fall otherwise
+// than in the whole text; -1 for `offset` is the text's end.
 enum class TextSide { before, at, after };
+inline constexpr qsizetype boundary_first_reach = 128;
 [[nodiscard]] QString text_by_boundary(const QString& text, TextSide side, int offset,
-                                       QAccessible::TextBoundaryType type, int* start, int* end);
+                                       QAccessible::TextBoundaryType type, int* start, int* end,
+                                       qsizetype first_reach = boundary_first_reach);
 
 // Makes QAccessible give each ResultLabel the label's own interface. Any number of
 // calls install it once.

@@ -350,7 +350,7 @@ qsizetype ResultRuns::index_at(const QString& text, qreal x) const {
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  const int inside = line.xToCursor(x - start_of(run_index));
+  const int inside = line.xToCursor(x - start_of(run_index), QTextLine::CursorOnCharacter);
   return run.first + std::min<qsizetype>(inside, run.length);
 }
 
