@@ -2,6 +2,8 @@
 // Qt's own rules on the whole text over many generated texts; the selection and the
 // caret in the text's own offsets on both of the label's paths; and the places of the
 // characters, which follow the words' order on the screen.
+#include "app/result_label_accessible.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "app/program.h"
-#include "app/result_label_accessible.h"
 #include "testing/window_fixture.h"
 
 using olmiron::ResultLabel;
@@ -22,7 +23,9 @@ namespace {
 class WholeText final : public QAccessibleTextInterface {
  public:
   explicit WholeText(const QString& text) : text_(text) {}
-  [[nodiscard]] QString text(int start, int end) const override { return text_.mid(start, end - start); }
+  [[nodiscard]] QString text(int start, int end) const override {
+    return text_.mid(start, end - start);
+  }
   [[nodiscard]] int characterCount() const override { return static_cast<int>(text_.size()); }
   void selection(int /*index*/, int* start, int* end) const override { *start = *end = 0; }
   [[nodiscard]] int selectionCount() const override { return 0; }
@@ -47,10 +50,10 @@ class WholeText final : public QAccessibleTextInterface {
 // spaces, punctuation inside and between words, a combining mark, a joiner, emoji and
 // regional indicators, and line breaks.
 const QStringList pieces{
-    QStringLiteral("a"),  QStringLiteral("Ж"),  QStringLiteral("ש"),  QStringLiteral("م"),
-    QStringLiteral("1"),  QStringLiteral(" "),  QStringLiteral("'"),  QStringLiteral(", "),
-    QStringLiteral("."),  QStringLiteral("?"),  QStringLiteral("\u0301"), QStringLiteral("\u200D"),
-    QStringLiteral("😀"), QStringLiteral("🇷"), QStringLiteral("\n"), QStringLiteral("ab"),
+    QStringLiteral("a"),    QStringLiteral("Ж"), QStringLiteral("ש"),      QStringLiteral("م"),
+    QStringLiteral("1"),    QStringLiteral(" "), QStringLiteral("'"),      QStringLiteral(", "),
+    QStringLiteral("."),    QStringLiteral("?"), QStringLiteral("\u0301"), QStringLiteral("\u200D"),
+    QStringLiteral("😀"),    QStringLiteral("🇷"), QStringLiteral("\n"),     QStringLiteral("ab"),
     QStringLiteral("Ab. "),
 };
 
@@ -128,12 +131,11 @@ class ResultLabelAccessibleTest : public QObject {
                                       .arg(static_cast<int>(side));
             int start = 0;
             int end = 0;
-            const QString found =
-                olmiron::text_by_boundary(text, side, offset, type, &start, &end);
+            const QString found = olmiron::text_by_boundary(text, side, offset, type, &start, &end);
             int whole_start = 0;
             int whole_end = 0;
-            const QString in_whole = olmiron::text_by_boundary(text, side, offset, type, &whole_start,
-                                                               &whole_end, text.size() + 2);
+            const QString in_whole = olmiron::text_by_boundary(
+                text, side, offset, type, &whole_start, &whole_end, text.size() + 2);
             QVERIFY2(start == whole_start && end == whole_end && found == in_whole,
                      qPrintable(where + QStringLiteral(": %1-%2, in the whole %3-%4")
                                             .arg(start)
@@ -225,9 +227,9 @@ class ResultLabelAccessibleTest : public QObject {
     const qsizetype hebrew = text.indexOf(u'ש');
     const qsizetype number = text.indexOf(u'1');
     const qsizetype latin = text.indexOf(u'a');
-    QVERIFY(x_of(hebrew - 2) < x_of(hebrew + 3));   // the comma before the word, its end
-    QVERIFY(x_of(hebrew + 3) < x_of(hebrew));       // right to left inside
-    QVERIFY(x_of(hebrew + 5) < x_of(number));       // the comma after it, the number
+    QVERIFY(x_of(hebrew - 2) < x_of(hebrew + 3));  // the comma before the word, its end
+    QVERIFY(x_of(hebrew + 3) < x_of(hebrew));      // right to left inside
+    QVERIFY(x_of(hebrew + 5) < x_of(number));      // the comma after it, the number
     QVERIFY(x_of(number) < x_of(number + 2));
     QVERIFY(x_of(number + 2) < x_of(latin));
     for (const qsizetype index : {latin, latin + 1, number, hebrew + 1}) {
