@@ -17,9 +17,11 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStylePainter>
 #include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
@@ -38,6 +40,37 @@ bool from_keyboard(Qt::FocusReason reason) {
   return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
          reason == Qt::ShortcutFocusReason;
 }
+
+// The whole result for a keyboard user: a tooltip's look and text, but up until the
+// focus leaves the label or Escape is pressed. Qt's own tooltip would go at the first
+// key, or as soon as the pointer leaves the widget under it, which it does when the
+// tooltip comes up beneath the pointer.
+class WholeResultTip final : public QLabel {
+ public:
+  explicit WholeResultTip(QWidget* label)
+      : QLabel(label, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    setObjectName(QStringLiteral("whole_result_tip"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::RichText);
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setPalette(QToolTip::palette());
+    setFont(QToolTip::font());
+    setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QStylePainter painter(this);
+      QStyleOptionFrame option;
+      option.initFrom(this);
+      painter.drawPrimitive(QStyle::PE_PanelTipLabel, option);
+    }
+    QLabel::paintEvent(event);
+  }
+};
 
 // The one line of the plain label's text, laid out as QLabel lays it out.
 struct PlainLine {
@@ -104,10 +137,7 @@ void ResultLabel::setText(const QString& text) {
   items_ = list_items(text_);
   marks_ = mark_places(items_);
   spoken_name_known_ = false;
-  if (tooltip_from_focus_) {  // it showed the text before this one
-    tooltip_from_focus_ = false;
-    QToolTip::hideText();
-  }
+  hideWholeTip();  // it showed the text before this one
   if (text_.size() > long_text_characters) {
     if (!long_) {
       // Without interaction QLabel keeps no QTextDocument, so it never lays the text out.
@@ -310,26 +340,44 @@ void ResultLabel::focusInEvent(QFocusEvent* event) {
   QLabel::focusInEvent(event);
   update();
   // What the pointer gets by hovering, the keyboard gets by coming here.
-  if (from_keyboard(event->reason())) showWholeInTooltip();
+  if (from_keyboard(event->reason())) showWholeTip();
 }
 
 void ResultLabel::focusOutEvent(QFocusEvent* event) {
   QLabel::focusOutEvent(event);
-  update();
-  if (tooltip_from_focus_) {
-    tooltip_from_focus_ = false;
-    QToolTip::hideText();
+  // As QLabel drops a selection when the focus goes elsewhere in the window.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    all_selected_ = false;
   }
+  update();
+  hideWholeTip();
   announceSelection();
 }
 
-void ResultLabel::showWholeInTooltip() {
+void ResultLabel::showWholeTip() {
   if (!isCutOff()) return;
+  if (whole_tip_ == nullptr) whole_tip_ = new WholeResultTip(this);
+  whole_tip_->setText(tooltip_text(text_, max_tooltip_line_characters, max_tooltip_characters));
+  whole_tip_->adjustSize();
+  // Below the part of the label that shows, or above it where the screen ends.
   const QRect shown = shownPart();
-  tooltip_from_focus_ = true;
-  QToolTip::showText(mapToGlobal(shown.bottomLeft()),
-                     tooltip_text(text_, max_tooltip_line_characters, max_tooltip_characters), this,
-                     shown, focus_tooltip_milliseconds);
+  QPoint place = mapToGlobal(shown.bottomLeft()) + QPoint(0, 2);
+  if (const QScreen* screen = this->screen(); screen != nullptr) {
+    const QRect room = screen->availableGeometry();
+    if (place.y() + whole_tip_->height() > room.bottom()) {
+      place.setY(mapToGlobal(shown.topLeft()).y() - 2 - whole_tip_->height());
+    }
+    place.setX(std::clamp(place.x(), room.left(),
+                          std::max(room.left(), room.right() + 1 - whole_tip_->width())));
+  }
+  whole_tip_->move(place);
+  whole_tip_->show();
+  whole_tip_->raise();
+}
+
+void ResultLabel::hideWholeTip() {
+  if (whole_tip_ != nullptr) whole_tip_->hide();
 }
 
 void ResultLabel::keyPressEvent(QKeyEvent* event) {
@@ -341,15 +389,7 @@ void ResultLabel::keyPressEvent(QKeyEvent* event) {
     QLabel::keyPressEvent(event);
   }
   announceSelection();
-  // Qt takes a tooltip down at any key; Escape is the one that means it.
-  if (tooltip_from_focus_) {
-    if (event->key() == Qt::Key_Escape) {
-      tooltip_from_focus_ = false;
-      QToolTip::hideText();
-    } else {
-      showWholeInTooltip();
-    }
-  }
+  if (event->key() == Qt::Key_Escape) hideWholeTip();
 }
 
 void ResultLabel::mousePressEvent(QMouseEvent* event) {

@@ -44,8 +44,8 @@ namespace olmiron {
 // the text itself. A screen reader gets the label as a static text named by the
 // result's start and length, with the whole result behind its text interface
 // (result_label_accessible.h). With the keyboard focus the label draws a focus frame
-// on the part the window shows, and a result cut off by the window shows whole in its
-// tooltip until the focus leaves, as on hovering.
+// on the part the window shows, and a result cut off by the window shows whole, as on
+// hovering, in a tooltip that stays until the focus leaves or Escape is pressed.
 //
 // setText, clear, text, selectedText and hasSelectedText hide QLabel's: call them
 // through a ResultLabel pointer.
@@ -60,9 +60,6 @@ class ResultLabel : public QLabel {
   // What the cut-off text's tooltip carries at most, and its line length.
   static constexpr qsizetype max_tooltip_characters = 2'000;
   static constexpr qsizetype max_tooltip_line_characters = 80;
-  // How long the tooltip that the keyboard focus brings up stays, time enough to read
-  // its 2,000 characters.
-  static constexpr int focus_tooltip_milliseconds = 120'000;
 
   ResultLabel(const QString& text, QWidget* parent);
 
@@ -117,7 +114,8 @@ class ResultLabel : public QLabel {
   void selectAll();
   void copySelection();
   void keepClipboardExact(QClipboard::Mode mode);
-  void showWholeInTooltip();
+  void showWholeTip();
+  void hideWholeTip();
   void drawFocus(QPainter& painter) const;
   void paintLong(QPaintEvent* event);
   void announceSelection();
@@ -134,7 +132,8 @@ class ResultLabel : public QLabel {
   // While QLabel handles an event: a copy that its text control makes then is of the
   // directed text, and is put right.
   bool in_qlabel_ = false;
-  bool tooltip_from_focus_ = false;
+  // The whole result while the keyboard focus is here, the label's child.
+  QLabel* whole_tip_ = nullptr;
   // Where a press on the selection of a short text was, until it turns out a drag.
   std::optional<QPoint> drag_from_;
   mutable QString spoken_name_;

@@ -130,9 +130,8 @@ class ResultLabelAtspiTest : public QObject {
     QList<std::pair<QString, QString>> unvisited = programs;
     for (int visited = 0; visited < 50 && !label && !unvisited.isEmpty(); ++visited) {
       const auto [name, path] = unvisited.takeFirst();
-      const std::optional<QString> spoken =
-          bus.property(name, path, QStringLiteral("org.a11y.atspi.Accessible"),
-                       QStringLiteral("Name"));
+      const std::optional<QString> spoken = bus.property(
+          name, path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"));
       if (spoken && first_string(*spoken) == expected_name) {
         label = {name, path};
       } else {

@@ -118,12 +118,10 @@ void drag_across(QWidget* widget, QPoint from, QPoint to) {
   QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
 }
 
-// The Qt tooltip window, when one is up.
-QWidget* shown_tooltip() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window->inherits("QTipLabel") && window->isVisible()) return window;
-  }
-  return nullptr;
+// The tooltip with the whole result that the keyboard focus brings up, when it is up.
+QLabel* whole_result_tip() {
+  auto* tip = olmiron::answerr->findChild<QLabel*>(QStringLiteral("whole_result_tip"));
+  return tip != nullptr && tip->isVisible() ? tip : nullptr;
 }
 
 }  // namespace
@@ -319,13 +317,16 @@ class ResultLabelTest : public QObject {
     const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
     olmiron::answerr->setText(text);
     QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
+    olmiron::root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
     const QImage unfocused = grab_window();
     QVERIFY(olmiron::answerr->isCutOff());
     QVERIFY(olmiron::button->hasFocus());
 
-    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
+    // The key's release goes where the focus now is, as the window system sends it.
+    QTest::keyPress(olmiron::button, Qt::Key_Backtab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab);
     QVERIFY(olmiron::answerr->hasFocus());
-    const QString tip_text = QToolTip::text();
     const QImage focused = grab_window();
     const QRect shown = olmiron::answerr->geometry() & QRect(QPoint(0, 0), olmiron::root->size());
     const QRect edges[] = {
@@ -342,24 +343,71 @@ class ResultLabelTest : public QObject {
                               .arg(edge.width())
                               .arg(edge.height())));
     }
-    QCOMPARE(tip_text, olmiron::tooltip_text(text, ResultLabel::max_tooltip_line_characters,
-                                             ResultLabel::max_tooltip_characters));
-    if (QGuiApplication::platformName() == u"xcb") {
-      QTest::qWait(500);
-      const QWidget* tip = shown_tooltip();
-      QVERIFY2(tip != nullptr, "the tooltip stays up while the label has the focus");
-      // At the part of the label that shows, just below it.
-      const QRect label_shown(olmiron::root->mapToGlobal(shown.topLeft()), shown.size());
-      const QRect placed = tip->geometry();
-      QVERIFY(placed.top() > label_shown.center().y() &&
-              placed.top() <= label_shown.bottom() + 2 * label_shown.height() &&
-              placed.left() <= label_shown.right() && placed.right() >= label_shown.left());
-    }
 
+    // The tooltip of a hover, up for as long as the focus stays, whatever keys do, at
+    // the part of the label that shows, just below it.
+    const QLabel* tip = whole_result_tip();
+    QVERIFY2(tip != nullptr, "the whole result is up");
+    QCOMPARE(tip->text(), olmiron::tooltip_text(text, ResultLabel::max_tooltip_line_characters,
+                                                ResultLabel::max_tooltip_characters));
+    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(olmiron::answerr, Qt::Key_Right);
+    QTest::qWait(300);
+    QCOMPARE(whole_result_tip(), tip);
+    const QRect label_shown(olmiron::root->mapToGlobal(shown.topLeft()), shown.size());
+    const QRect placed = tip->geometry();
+    QVERIFY(placed.top() > label_shown.center().y() &&
+            placed.top() <= label_shown.bottom() + 2 * label_shown.height() &&
+            placed.left() <= label_shown.right() && placed.right() >= label_shown.left());
+
+    // Escape takes it down, and so does the focus going; coming back brings it up.
+    QTest::keyClick(olmiron::answerr, Qt::Key_Escape);
+    QCOMPARE(whole_result_tip(), nullptr);
     QTest::keyClick(olmiron::answerr, Qt::Key_Tab);
     QVERIFY(olmiron::button->hasFocus());
-    QTRY_VERIFY(shown_tooltip() == nullptr);
+    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
+    QVERIFY(whole_result_tip() != nullptr);
+    QTest::keyClick(olmiron::answerr, Qt::Key_Tab);
+    QVERIFY(olmiron::button->hasFocus());
+    QCOMPARE(whole_result_tip(), nullptr);
     QCOMPARE(grab_window().copy(shown), unfocused.copy(shown));
+
+    // A result that fits needs none.
+    olmiron::answerr->setText(QStringLiteral("['a', 'b']"));
+    grab_window();
+    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
+    QVERIFY(olmiron::answerr->hasFocus());
+    QCOMPARE(whole_result_tip(), nullptr);
+  }
+
+  // The X11 selection, which a middle click pastes, holds the text itself: after a
+  // selection with the mouse on the plain label, and after select-all on either path.
+  void x11SelectionIsTheTextItself() {
+    if (QGuiApplication::platformName() != u"xcb") {
+      QSKIP(
+          "run through ctest's app.result_label_x on an X server: the offscreen platform "
+          "has no X11 selection");
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->supportsSelection());
+    const QString text = word_list_of({QStringLiteral("abc"), QStringLiteral("שלום"),
+                                       QStringLiteral("123"), QStringLiteral("abc")});
+    olmiron::answerr->setText(text);
+    grab_window();
+    const QRect shown = shown_part();
+    const int y = shown.center().y();
+    drag_across(olmiron::answerr, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+    const QString part = olmiron::answerr->selectedText();
+    QVERIFY(part.size() > 4);
+    QCOMPARE(clipboard->text(QClipboard::Selection), part);
+
+    for (const QString& whole : {text, word_list_of(QStringList(9, QString(2'000, u'ש')))}) {
+      olmiron::answerr->setText(whole);
+      olmiron::answerr->setFocus();
+      clipboard->clear(QClipboard::Selection);
+      QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+      QCOMPARE(clipboard->text(QClipboard::Selection), whole);
+    }
   }
 
   // A long result in a script whose letters join, combine or kern is drawn as it is
