@@ -471,7 +471,15 @@ void ResultLabel::selectAll() {
     all_selected_ = true;
     update();
   } else {
-    QLabel::setSelection(0, static_cast<int>(QLabel::text().size()));
+    // Through QLabel's own select-all: its document may hold fewer positions than the
+    // text has characters (a "\r\n" is one line break there), past which a selection
+    // by positions would select nothing.
+    QKeyEvent select_all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    if (select_all.matches(QKeySequence::SelectAll)) {
+      QLabel::keyPressEvent(&select_all);
+    } else {
+      QLabel::setSelection(0, static_cast<int>(QLabel::text().size()));
+    }
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {
     const QScopedValueRollback<bool> ours(in_qlabel_, false);
