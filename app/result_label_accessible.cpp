@@ -64,9 +64,6 @@ class TextPart final : public QAccessibleTextInterface {
   // QAccessibleTextInterface's walks for characters, words and sentences: from the
   // offset to the nearest boundary that starts or ends an item, then on to the next
   // such one, back for the text before, forward for the text at and after.
-  // One walk per side of Qt's rules, kept side by side so that they read against Qt's;
-  // over the complexity check's threshold, to be split.
-  // NOLINTNEXTLINE(readability-function-cognitive-complexity)
   [[nodiscard]] QString by_boundary_finder(TextSide side, int offset,
                                            QAccessible::TextBoundaryType type, int* start,
                                            int* end) const {
@@ -260,9 +257,6 @@ QString accessible_name_of(const QString& text) {
          u')';
 }
 
-// The widening window and its checks in one loop: over the complexity check's
-// threshold, to be split.
-// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 QString text_by_boundary(const QString& text, TextSide side, int offset,
                          QAccessible::TextBoundaryType type, int* start, int* end,
                          qsizetype first_reach) {

@@ -62,22 +62,19 @@ class Bus {
  public:
   explicit Bus(QString address) : address_(std::move(address)) {}
 
-  [[nodiscard]] std::optional<QString> call(const QString& name, const QString& path,
-                                            const QString& method,
-                                            const QStringList& arguments = {}) const {
+  std::optional<QString> call(const QString& name, const QString& path, const QString& method,
+                              const QStringList& arguments = {}) const {
     return gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--address"), address_,
                              QStringLiteral("--dest"), name, QStringLiteral("--object-path"), path,
                              QStringLiteral("--method"), method} +
                  arguments);
   }
-  [[nodiscard]] std::optional<QString> property(const QString& name, const QString& path,
-                                                const QString& interface,
-                                                const QString& property) const {
+  std::optional<QString> property(const QString& name, const QString& path,
+                                  const QString& interface, const QString& property) const {
     return call(name, path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                 {interface, property});
   }
-  [[nodiscard]] QList<std::pair<QString, QString>> children(const QString& name,
-                                                            const QString& path) const {
+  QList<std::pair<QString, QString>> children(const QString& name, const QString& path) const {
     const std::optional<QString> reply =
         call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetChildren"));
     return reply ? children_in(*reply) : QList<std::pair<QString, QString>>{};
@@ -143,9 +140,7 @@ class ResultLabelAtspiTest : public QObject {
     }
     QVERIFY2(label, qPrintable(QStringLiteral("no object named %1").arg(expected_name)));
     QVERIFY(expected_name.size() < 100);
-    // Named, not bound: a lambda below takes them, which clang 14 refuses for bindings.
-    const QString& name = label->first;
-    const QString& path = label->second;
+    const auto& [name, path] = *label;
     const std::optional<QString> role =
         bus.call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName"));
     QVERIFY(role);
