@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <random>
-#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -23,7 +22,7 @@ namespace {
 // A whole text behind Qt's default boundary rules, which read all of it for each call.
 class WholeText final : public QAccessibleTextInterface {
  public:
-  explicit WholeText(QString text) : text_(std::move(text)) {}
+  explicit WholeText(const QString& text) : text_(text) {}
   [[nodiscard]] QString text(int start, int end) const override {
     return text_.mid(start, end - start);
   }
@@ -89,46 +88,6 @@ QAccessibleInterface* label_interface() {
   return QAccessible::queryAccessibleInterface(olmiron::answerr);
 }
 
-// What text_by_boundary gets wrong at `offset` of `text`, held to itself over the whole
-// text and, where Qt's own walk comes to an end, to Qt's rules in `whole`; empty when
-// nothing.
-QString boundary_fault(const QString& text, const QAccessibleTextInterface& whole, TextSide side,
-                       int offset, QAccessible::TextBoundaryType type) {
-  int start = 0;
-  int end = 0;
-  const QString found = olmiron::text_by_boundary(text, side, offset, type, &start, &end);
-  int whole_start = 0;
-  int whole_end = 0;
-  const QString in_whole = olmiron::text_by_boundary(text, side, offset, type, &whole_start,
-                                                     &whole_end, text.size() + 2);
-  if (start != whole_start || end != whole_end || found != in_whole) {
-    return QStringLiteral("%1-%2, in the whole %3-%4")
-        .arg(start)
-        .arg(end)
-        .arg(whole_start)
-        .arg(whole_end);
-  }
-  if (side == TextSide::at && !qt_walk_ends(text, type, offset)) return {};
-  int qt_start = 0;
-  int qt_end = 0;
-  QString by_qt;
-  switch (side) {
-    case TextSide::before:
-      by_qt = whole.textBeforeOffset(offset, type, &qt_start, &qt_end);
-      break;
-    case TextSide::at:
-      by_qt = whole.textAtOffset(offset, type, &qt_start, &qt_end);
-      break;
-    case TextSide::after:
-      by_qt = whole.textAfterOffset(offset, type, &qt_start, &qt_end);
-      break;
-  }
-  if (start != qt_start || end != qt_end || found != by_qt) {
-    return QStringLiteral("%1-%2, Qt %3-%4").arg(start).arg(end).arg(qt_start).arg(qt_end);
-  }
-  return {};
-}
-
 }  // namespace
 
 class ResultLabelAccessibleTest : public QObject {
@@ -170,8 +129,32 @@ class ResultLabelAccessibleTest : public QObject {
                                       .arg(text.size())
                                       .arg(static_cast<int>(type))
                                       .arg(static_cast<int>(side));
-            const QString wrong = boundary_fault(text, whole, side, offset, type);
-            QVERIFY2(wrong.isEmpty(), qPrintable(where + QStringLiteral(": ") + wrong));
+            int start = 0;
+            int end = 0;
+            const QString found = olmiron::text_by_boundary(text, side, offset, type, &start, &end);
+            int whole_start = 0;
+            int whole_end = 0;
+            const QString in_whole = olmiron::text_by_boundary(
+                text, side, offset, type, &whole_start, &whole_end, text.size() + 2);
+            QVERIFY2(start == whole_start && end == whole_end && found == in_whole,
+                     qPrintable(where + QStringLiteral(": %1-%2, in the whole %3-%4")
+                                            .arg(start)
+                                            .arg(end)
+                                            .arg(whole_start)
+                                            .arg(whole_end)));
+            if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
+            int qt_start = 0;
+            int qt_end = 0;
+            const QString by_qt =
+                side == TextSide::before ? whole.textBeforeOffset(offset, type, &qt_start, &qt_end)
+                : side == TextSide::at   ? whole.textAtOffset(offset, type, &qt_start, &qt_end)
+                                         : whole.textAfterOffset(offset, type, &qt_start, &qt_end);
+            QVERIFY2(start == qt_start && end == qt_end && found == by_qt,
+                     qPrintable(where + QStringLiteral(": %1-%2, Qt %3-%4")
+                                            .arg(start)
+                                            .arg(end)
+                                            .arg(qt_start)
+                                            .arg(qt_end)));
           }
         }
       }

@@ -483,8 +483,7 @@ class ResultLabelTest : public QObject {
     }
     QVERIFY(!eights.empty() && !baseline_only.empty());
     const auto median = [](std::vector<int>& columns) {
-      const auto middle = columns.begin() + static_cast<std::ptrdiff_t>(columns.size() / 2);
-      std::nth_element(columns.begin(), middle, columns.end());
+      std::nth_element(columns.begin(), columns.begin() + columns.size() / 2, columns.end());
       return columns[columns.size() / 2];
     };
     const int eights_at = median(eights);
