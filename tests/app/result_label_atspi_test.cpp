@@ -62,19 +62,22 @@ class Bus {
  public:
   explicit Bus(QString address) : address_(std::move(address)) {}
 
-  std::optional<QString> call(const QString& name, const QString& path, const QString& method,
-                              const QStringList& arguments = {}) const {
+  [[nodiscard]] std::optional<QString> call(const QString& name, const QString& path,
+                                            const QString& method,
+                                            const QStringList& arguments = {}) const {
     return gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--address"), address_,
                              QStringLiteral("--dest"), name, QStringLiteral("--object-path"), path,
                              QStringLiteral("--method"), method} +
                  arguments);
   }
-  std::optional<QString> property(const QString& name, const QString& path,
-                                  const QString& interface, const QString& property) const {
+  [[nodiscard]] std::optional<QString> property(const QString& name, const QString& path,
+                                                const QString& interface,
+                                                const QString& property) const {
     return call(name, path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                 {interface, property});
   }
-  QList<std::pair<QString, QString>> children(const QString& name, const QString& path) const {
+  [[nodiscard]] QList<std::pair<QString, QString>> children(const QString& name,
+                                                            const QString& path) const {
     const std::optional<QString> reply =
         call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetChildren"));
     return reply ? children_in(*reply) : QList<std::pair<QString, QString>>{};
@@ -140,7 +143,8 @@ class ResultLabelAtspiTest : public QObject {
     }
     QVERIFY2(label, qPrintable(QStringLiteral("no object named %1").arg(expected_name)));
     QVERIFY(expected_name.size() < 100);
-    const auto& [name, path] = *label;
+    const QString name = label->first;
+    const QString path = label->second;
     const std::optional<QString> role =
         bus.call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName"));
     QVERIFY(role);

@@ -483,8 +483,9 @@ class ResultLabelTest : public QObject {
     }
     QVERIFY(!eights.empty() && !baseline_only.empty());
     const auto median = [](std::vector<int>& columns) {
-      std::nth_element(columns.begin(), columns.begin() + columns.size() / 2, columns.end());
-      return columns[columns.size() / 2];
+      const auto middle = columns.begin() + static_cast<std::ptrdiff_t>(columns.size() / 2);
+      std::nth_element(columns.begin(), middle, columns.end());
+      return *middle;
     };
     const int eights_at = median(eights);
     const int tatweels_at = median(baseline_only);
