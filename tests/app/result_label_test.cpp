@@ -1,8 +1,10 @@
 // The result label: a result of any length stays one line at the window's top, centred
 // on its middle and cut off at the window's edges rather than wrapped, on the plain
-// QLabel path and on the measured one past ResultLabel::long_text_characters; it is
-// copied and read out whole, shows as typed, and a cut-off result shows whole in its
-// tooltip.
+// QLabel path and on the measured one past ResultLabel::long_text_characters; it is drawn
+// as measured in any script, its words in the order generated whatever their
+// direction; it is copied, dragged and read out as the text itself, shows as typed,
+// shows the keyboard focus, and a cut-off result shows whole in its tooltip, on hovering
+// and with the keyboard focus.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
