@@ -17,11 +17,19 @@ namespace {
 // QAccessibleTextInterface's own walks do.
 struct ItemWalk {
   ItemWalk(QStringView text, QAccessible::TextBoundaryType type)
-      : finder(type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-               : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                   : QTextBoundaryFinder::Sentence,
-               text.data(), text.size()),
-        size(text.size()) {}
+      : finder(finder_type(type), text.data(), text.size()), size(text.size()) {}
+
+  // Characters are graphemes; words and sentences are themselves.
+  static QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type) {
+    switch (type) {
+      case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+      case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+      default:
+        return QTextBoundaryFinder::Grapheme;
+    }
+  }
 
   [[nodiscard]] int position() const { return static_cast<int>(finder.position()); }
   [[nodiscard]] bool at_item_edge() const {
@@ -100,6 +108,20 @@ class TextPart final : public QAccessibleTextInterface {
   }
 
  private:
+  // Whether `offset` has no text on `side` of it, as Qt's walks take it: there is none
+  // before the start, at the end only for lines and the like, and none after the end.
+  static bool outside_of(TextSide side, int offset, int size) {
+    switch (side) {
+      case TextSide::before:
+        return offset <= 0 || offset > size;
+      case TextSide::after:
+        return offset < 0 || offset >= size;
+      case TextSide::at:
+        break;
+    }
+    return offset < 0 || offset > size;
+  }
+
   // QAccessibleTextInterface's walks for characters, words and sentences: from the
   // offset to the nearest boundary that starts or ends an item, then on to the next
   // such one, back for the text before, forward for the text at and after.
@@ -108,10 +130,7 @@ class TextPart final : public QAccessibleTextInterface {
                                            int* end) const {
     const int size = characterCount();
     *start = *end = -1;
-    const bool outside = side == TextSide::before  ? offset <= 0 || offset > size
-                         : side == TextSide::after ? offset < 0 || offset >= size
-                                                   : offset < 0 || offset > size;
-    if (size == 0 || outside) return {};
+    if (size == 0 || outside_of(side, offset, size)) return {};
     if (side == TextSide::at && offset == size && type == QAccessible::CharBoundary) return {};
     ItemWalk walk(part_, type);
     walk.finder.setPosition(offset);

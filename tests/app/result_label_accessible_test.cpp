@@ -43,6 +43,19 @@ class WholeText final : public QAccessibleTextInterface {
     return {};
   }
 
+  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                                int* start, int* end) const {
+    switch (side) {
+      case TextSide::before:
+        return textBeforeOffset(offset, type, start, end);
+      case TextSide::at:
+        return textAtOffset(offset, type, start, end);
+      case TextSide::after:
+        break;
+    }
+    return textAfterOffset(offset, type, start, end);
+  }
+
  private:
   QString text_;
 };
@@ -75,10 +88,12 @@ bool qt_walk_ends(const QString& text, QAccessible::TextBoundaryType type, int o
   }
   if (offset == -1) offset = static_cast<int>(text.size());
   if (offset != 0 && offset != text.size()) return true;
-  QTextBoundaryFinder finder(type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                             : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                 : QTextBoundaryFinder::Sentence,
-                             text);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  if (type == QAccessible::WordBoundary)
+    finder = QTextBoundaryFinder(QTextBoundaryFinder::Word, text);
+  if (type == QAccessible::SentenceBoundary) {
+    finder = QTextBoundaryFinder(QTextBoundaryFinder::Sentence, text);
+  }
   finder.setPosition(offset);
   const bool at_item_edge = (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
                                                          QTextBoundaryFinder::EndOfItem)) != 0;
@@ -117,10 +132,7 @@ QString boundary_mismatch(const QString& text, int offset) {
       if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
       int qt_start = 0;
       int qt_end = 0;
-      const QString by_qt =
-          side == TextSide::before ? whole.textBeforeOffset(offset, type, &qt_start, &qt_end)
-          : side == TextSide::at   ? whole.textAtOffset(offset, type, &qt_start, &qt_end)
-                                   : whole.textAfterOffset(offset, type, &qt_start, &qt_end);
+      const QString by_qt = whole.side_of(side, offset, type, &qt_start, &qt_end);
       if (start != qt_start || end != qt_end || found != by_qt) {
         return where +
                QStringLiteral(": %1-%2, Qt %3-%4").arg(start).arg(end).arg(qt_start).arg(qt_end);
