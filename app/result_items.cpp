@@ -1,7 +1,6 @@
 #include "app/result_items.h"
 
 #include <algorithm>
-#include <ranges>
 
 namespace olmiron {
 
@@ -100,12 +99,19 @@ qsizetype directed_index(const std::vector<qsizetype>& marks, qsizetype index) {
 }
 
 qsizetype text_index(const std::vector<qsizetype>& marks, qsizetype index) {
-  // The j-th mark stands at marks[j] + j in the directed text.
-  const auto places = std::views::iota(qsizetype{0}, static_cast<qsizetype>(marks.size()));
-  const auto before = std::ranges::partition_point(places, [&marks, index](qsizetype mark) {
-    return marks[static_cast<std::size_t>(mark)] + mark < index;
-  });
-  return index - std::ranges::distance(places.begin(), before);
+  // The j-th mark stands at marks[j] + j in the directed text: a binary search for the
+  // marks before `index`.
+  std::size_t low = 0;
+  std::size_t high = marks.size();
+  while (low < high) {
+    const std::size_t mark = low + (high - low) / 2;
+    if (marks[mark] + static_cast<qsizetype>(mark) < index) {
+      low = mark + 1;
+    } else {
+      high = mark;
+    }
+  }
+  return index - static_cast<qsizetype>(low);
 }
 
 }  // namespace olmiron

@@ -35,7 +35,9 @@ namespace olmiron {
 // width is then the text's, up to the widest a widget may be, and the text stays
 // centred on it either way. Keyboard select-all, double-click and the context menu
 // select and copy all of a long text; what it gives up is selecting part of it with
-// the mouse, and tab stops (control characters are drawn as spaces).
+// the mouse, kerning in scripts that need no shaping, the reordering of mixed
+// directions inside one word across its runs (a word runs in its first strong
+// direction), and tab stops (control characters are drawn as spaces).
 //
 // On both paths each quoted word of a result is drawn in its own direction and the
 // list left to right, so that words stay in the order generated. The plain QLabel is

@@ -12,6 +12,53 @@ namespace olmiron {
 
 namespace {
 
+// A walk over the boundaries of a text's characters, words or sentences that stops at
+// those that start or end one (QTextBoundaryFinder's StartOfItem and EndOfItem), as
+// QAccessibleTextInterface's own walks do.
+struct ItemWalk {
+  ItemWalk(QStringView text, QAccessible::TextBoundaryType type)
+      : finder(finder_type(type), text.data(), text.size()), size(text.size()) {}
+
+  // Characters are graphemes; words and sentences are themselves.
+  static QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type) {
+    switch (type) {
+      case QAccessible::WordBoundary:
+        return QTextBoundaryFinder::Word;
+      case QAccessible::SentenceBoundary:
+        return QTextBoundaryFinder::Sentence;
+      default:
+        return QTextBoundaryFinder::Grapheme;
+    }
+  }
+
+  [[nodiscard]] int position() const { return static_cast<int>(finder.position()); }
+  [[nodiscard]] bool at_item_edge() const {
+    return (finder.boundaryReasons() &
+            (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
+  }
+  // On to the next edge, or to the end.
+  void forward() {
+    while (true) {
+      const qsizetype next = finder.toNextBoundary();
+      if (next < 0) finder.setPosition(size);
+      if (next < 0 || next >= size || at_item_edge()) return;
+    }
+  }
+  // Back to the edge here or before, or to the start.
+  void back_to_edge() {
+    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
+    }
+  }
+  // Back to the edge before this one; to -1 when there is no boundary before.
+  void back() {
+    while (finder.toPreviousBoundary() > 0 && !at_item_edge()) {
+    }
+  }
+
+  QTextBoundaryFinder finder;
+  qsizetype size;
+};
+
 // Part of a text as a text interface of its own, so that Qt's boundary rules, which
 // read the whole of what they are given, read only that part.
 class TextPart final : public QAccessibleTextInterface {
@@ -61,6 +108,20 @@ class TextPart final : public QAccessibleTextInterface {
   }
 
  private:
+  // Whether `offset` has no text on `side` of it, as Qt's walks take it: there is none
+  // before the start, at the end only for lines and the like, and none after the end.
+  static bool outside_of(TextSide side, int offset, int size) {
+    switch (side) {
+      case TextSide::before:
+        return offset <= 0 || offset > size;
+      case TextSide::after:
+        return offset < 0 || offset >= size;
+      case TextSide::at:
+        break;
+    }
+    return offset < 0 || offset > size;
+  }
+
   // QAccessibleTextInterface's walks for characters, words and sentences: from the
   // offset to the nearest boundary that starts or ends an item, then on to the next
   // such one, back for the text before, forward for the text at and after.
@@ -69,61 +130,35 @@ class TextPart final : public QAccessibleTextInterface {
                                            int* end) const {
     const int size = characterCount();
     *start = *end = -1;
-    const bool outside = side == TextSide::before  ? offset <= 0 || offset > size
-                         : side == TextSide::after ? offset < 0 || offset >= size
-                                                   : offset < 0 || offset > size;
-    if (size == 0 || outside) return {};
+    if (size == 0 || outside_of(side, offset, size)) return {};
     if (side == TextSide::at && offset == size && type == QAccessible::CharBoundary) return {};
-    const QTextBoundaryFinder::BoundaryType kind =
-        type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-        : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                            : QTextBoundaryFinder::Sentence;
-    QTextBoundaryFinder finder(kind, part_.data(), part_.size());
-    const auto at_item_edge = [&finder] {
-      return (finder.boundaryReasons() &
-              (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
-    };
-    // To the next edge of an item forward, or to the end.
-    const auto forward = [&finder, &at_item_edge, size] {
-      while (true) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) finder.setPosition(size);
-        if (next < 0 || at_item_edge() || next >= size) return;
-      }
-    };
-    finder.setPosition(offset);
-    if (side == TextSide::after) {
-      forward();
-      *start = static_cast<int>(finder.position());
-      forward();
-      *end = static_cast<int>(finder.position());
-      if (*start == *end) {
-        *start = *end = -1;
-        return {};
-      }
-      return text(*start, *end);
+    ItemWalk walk(part_, type);
+    walk.finder.setPosition(offset);
+    switch (side) {
+      case TextSide::after:
+        walk.forward();
+        *start = walk.position();
+        walk.forward();
+        *end = walk.position();
+        if (*start == *end) *start = *end = -1;
+        break;
+      case TextSide::before:
+        walk.back_to_edge();
+        *end = walk.position();
+        walk.back();
+        // -1 when the walk ran out at the start, as Qt's does.
+        *start = walk.position();
+        break;
+      case TextSide::at:
+        walk.back_to_edge();
+        // Qt's walk goes on for ever from where it ran out; this one takes the start.
+        if (walk.position() < 0) walk.finder.setPosition(0);
+        *start = walk.position();
+        walk.forward();
+        *end = walk.position();
+        break;
     }
-    // Back to the edge of the item at or before the offset.
-    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
-    }
-    if (side == TextSide::before) {
-      *end = static_cast<int>(finder.position());
-      while (finder.toPreviousBoundary() > 0 && !at_item_edge()) {
-      }
-      // -1 when the walk ran out at the start, as Qt's does.
-      *start = static_cast<int>(finder.position());
-    } else {
-      // Qt's walk goes on for ever from where it ran out; this one takes the start.
-      if (finder.position() < 0) finder.setPosition(0);
-      *start = static_cast<int>(finder.position());
-      while (true) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0) finder.setPosition(size);
-        if (next < 0 || next >= size || at_item_edge()) break;
-      }
-      *end = static_cast<int>(finder.position());
-    }
-    return text(*start, *end);
+    return *start < 0 && *end < 0 ? QString() : text(*start, *end);
   }
 
   QStringView part_;
@@ -147,6 +182,39 @@ bool is_firm_place(const QString& text, qsizetype place) {
     }
   };
   return alone(text[place - 1]) && alone(text[place]);
+}
+
+// A boundary this near a window's edge inside the text may be the edge's doing.
+constexpr qsizetype window_guard = 32;
+
+// QChars [from, to) of a text of `size`, in which boundaries are looked for.
+struct Window {
+  qsizetype from = 0;
+  qsizetype to = 0;
+  qsizetype size = 0;
+
+  [[nodiscard]] bool is_whole() const { return from == 0 && to == size; }
+  // Whether what was found in the window, [start, end) counted from its start or -1
+  // for nothing, is what the whole text gives: boundaries well inside it, or nothing
+  // where the window's edge on that side is the text's.
+  [[nodiscard]] bool answers(TextSide side, int start, int end) const {
+    if (is_whole()) return true;
+    if (start < 0)
+      return side == TextSide::before ? from == 0 : side == TextSide::after && to == size;
+    const bool starts_inside = from == 0 || start >= window_guard;
+    const bool ends_inside = to == size || end <= (to - from) - window_guard;
+    return starts_inside && ends_inside;
+  }
+};
+
+// `reach` QChars each side of `offset`, widened to firm places.
+Window window_around(const QString& text, qsizetype offset, qsizetype reach) {
+  Window window{.from = std::max<qsizetype>(0, offset - reach),
+                .to = std::min(text.size(), offset + reach),
+                .size = text.size()};
+  while (!is_firm_place(text, window.from)) --window.from;
+  while (!is_firm_place(text, window.to)) ++window.to;
+  return window;
 }
 
 class ResultLabelAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -266,28 +334,16 @@ QString text_by_boundary(const QString& text, TextSide side, int offset,
     *start = *end = -1;
     return {};
   }
-  // A boundary this near a window's edge inside the text may be the edge's doing.
-  constexpr qsizetype guard = 32;
-  for (qsizetype reach = std::max(first_reach, 2 * guard);; reach *= 2) {
-    qsizetype from = std::max<qsizetype>(0, offset - reach);
-    qsizetype to = std::min(size, offset + reach);
-    while (!is_firm_place(text, from)) --from;
-    while (!is_firm_place(text, to)) ++to;
-    const TextPart part(QStringView(text).sliced(from, to - from));
+  for (qsizetype reach = std::max(first_reach, 2 * window_guard);; reach *= 2) {
+    const Window window = window_around(text, offset, reach);
+    const TextPart part(QStringView(text).sliced(window.from, window.to - window.from));
     int found_start = -1;
     int found_end = -1;
     QString found =
-        part.side_of(side, static_cast<int>(offset - from), type, &found_start, &found_end);
-    const bool starts_inside = from == 0 || found_start >= guard;
-    const bool ends_inside = to == size || found_end <= (to - from) - guard;
-    // Nothing found is an answer only where the window's edge on that side is the text's.
-    const bool nothing_is_answer = side == TextSide::before  ? from == 0
-                                   : side == TextSide::after ? to == size
-                                                             : from == 0 && to == size;
-    const bool answered = found_start < 0 ? nothing_is_answer : starts_inside && ends_inside;
-    if (answered || (from == 0 && to == size)) {
-      *start = found_start < 0 ? -1 : found_start + static_cast<int>(from);
-      *end = found_end < 0 ? -1 : found_end + static_cast<int>(from);
+        part.side_of(side, static_cast<int>(offset - window.from), type, &found_start, &found_end);
+    if (window.answers(side, found_start, found_end)) {
+      *start = found_start < 0 ? -1 : found_start + static_cast<int>(window.from);
+      *end = found_end < 0 ? -1 : found_end + static_cast<int>(window.from);
       return found;
     }
   }

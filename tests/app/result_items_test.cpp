@@ -19,14 +19,17 @@ class ResultItemsTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::vector<ItemSpan>>("items");
     const auto spans = [](std::initializer_list<ItemSpan> list) { return std::vector(list); };
-    QTest::newRow("a result") << "['a', 'bc']" << spans({{1, 4}, {6, 10}});
-    QTest::newRow("one word") << "['a']" << spans({{1, 4}});
-    QTest::newRow("an empty word") << "['', 'a']" << spans({{1, 3}, {5, 8}});
+    QTest::newRow("a result") << "['a', 'bc']"
+                              << spans({{.first = 1, .end = 4}, {.first = 6, .end = 10}});
+    QTest::newRow("one word") << "['a']" << spans({{.first = 1, .end = 4}});
+    QTest::newRow("an empty word")
+        << "['', 'a']" << spans({{.first = 1, .end = 3}, {.first = 5, .end = 8}});
     QTest::newRow("in quotation marks, for an apostrophe")
-        << "[\"it's\", 'x']" << spans({{1, 7}, {9, 12}});
+        << "[\"it's\", 'x']" << spans({{.first = 1, .end = 7}, {.first = 9, .end = 12}});
     QTest::newRow("an escaped mark, an escaped backslash")
-        << "['a\\'b', 'c\\\\']" << spans({{1, 7}, {9, 14}});
-    QTest::newRow("a list separator inside a word") << "['a, b', 'c']" << spans({{1, 7}, {9, 12}});
+        << "['a\\'b', 'c\\\\']" << spans({{.first = 1, .end = 7}, {.first = 9, .end = 14}});
+    QTest::newRow("a list separator inside a word")
+        << "['a, b', 'c']" << spans({{.first = 1, .end = 7}, {.first = 9, .end = 12}});
     QTest::newRow("the empty list") << "[]" << spans({});
     QTest::newRow("plain text") << "Тут появится результат генерации" << spans({});
     QTest::newRow("no closing mark") << "['a\\']" << spans({});

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -22,7 +23,7 @@ namespace {
 // A whole text behind Qt's default boundary rules, which read all of it for each call.
 class WholeText final : public QAccessibleTextInterface {
  public:
-  explicit WholeText(const QString& text) : text_(text) {}
+  explicit WholeText(QString text) : text_(std::move(text)) {}
   [[nodiscard]] QString text(int start, int end) const override {
     return text_.mid(start, end - start);
   }
@@ -40,6 +41,19 @@ class WholeText final : public QAccessibleTextInterface {
   [[nodiscard]] QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;
     return {};
+  }
+
+  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                                int* start, int* end) const {
+    switch (side) {
+      case TextSide::before:
+        return textBeforeOffset(offset, type, start, end);
+      case TextSide::at:
+        return textAtOffset(offset, type, start, end);
+      case TextSide::after:
+        break;
+    }
+    return textAfterOffset(offset, type, start, end);
   }
 
  private:
@@ -74,14 +88,58 @@ bool qt_walk_ends(const QString& text, QAccessible::TextBoundaryType type, int o
   }
   if (offset == -1) offset = static_cast<int>(text.size());
   if (offset != 0 && offset != text.size()) return true;
-  QTextBoundaryFinder finder(type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-                             : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                 : QTextBoundaryFinder::Sentence,
-                             text);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  if (type == QAccessible::WordBoundary)
+    finder = QTextBoundaryFinder(QTextBoundaryFinder::Word, text);
+  if (type == QAccessible::SentenceBoundary) {
+    finder = QTextBoundaryFinder(QTextBoundaryFinder::Sentence, text);
+  }
   finder.setPosition(offset);
   const bool at_item_edge = (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
                                                          QTextBoundaryFinder::EndOfItem)) != 0;
   return offset == 0 ? at_item_edge : !at_item_edge;
+}
+
+// What the text by boundaries at `offset` of `text` differs in from the whole text's,
+// and from Qt's own where its walk ends, for every boundary and side; empty when
+// nothing does.
+QString boundary_mismatch(const QString& text, int offset) {
+  const WholeText whole(text);
+  const QAccessible::TextBoundaryType types[] = {
+      QAccessible::CharBoundary, QAccessible::WordBoundary,      QAccessible::SentenceBoundary,
+      QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+  for (const QAccessible::TextBoundaryType type : types) {
+    for (const TextSide side : {TextSide::before, TextSide::at, TextSide::after}) {
+      const QString where = QStringLiteral("offset %1 of %2, boundary %3, side %4")
+                                .arg(offset)
+                                .arg(text.size())
+                                .arg(static_cast<int>(type))
+                                .arg(static_cast<int>(side));
+      int start = 0;
+      int end = 0;
+      const QString found = olmiron::text_by_boundary(text, side, offset, type, &start, &end);
+      int whole_start = 0;
+      int whole_end = 0;
+      const QString in_whole = olmiron::text_by_boundary(text, side, offset, type, &whole_start,
+                                                         &whole_end, text.size() + 2);
+      if (start != whole_start || end != whole_end || found != in_whole) {
+        return where + QStringLiteral(": %1-%2, in the whole %3-%4")
+                           .arg(start)
+                           .arg(end)
+                           .arg(whole_start)
+                           .arg(whole_end);
+      }
+      if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
+      int qt_start = 0;
+      int qt_end = 0;
+      const QString by_qt = whole.side_of(side, offset, type, &qt_start, &qt_end);
+      if (start != qt_start || end != qt_end || found != by_qt) {
+        return where +
+               QStringLiteral(": %1-%2, Qt %3-%4").arg(start).arg(end).arg(qt_start).arg(qt_end);
+      }
+    }
+  }
+  return {};
 }
 
 QAccessibleInterface* label_interface() {
@@ -111,52 +169,15 @@ class ResultLabelAccessibleTest : public QObject {
   // Qt's own walk comes to an end.
   void boundariesAreQtsOwnOnTheWholeText() {
     std::mt19937 random(20'240'601);
-    const QAccessible::TextBoundaryType types[] = {
-        QAccessible::CharBoundary, QAccessible::WordBoundary,      QAccessible::SentenceBoundary,
-        QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
     for (int round = 0; round < 30; ++round) {
       QString text = generated_text(random, 50 + 60 * round);
       if (round % 3 == 0) text.remove(u'\n');  // so that a line is long
-      const WholeText whole(text);
       std::uniform_int_distribution<int> offsets(-1, static_cast<int>(text.size()) + 1);
       for (int probe = 0; probe < 40; ++probe) {
         const int offset = probe == 0 ? static_cast<int>(text.size()) : offsets(random);
-        for (const QAccessible::TextBoundaryType type : types) {
-          for (const TextSide side : {TextSide::before, TextSide::at, TextSide::after}) {
-            const QString where = QStringLiteral("round %1, offset %2 of %3, boundary %4, side %5")
-                                      .arg(round)
-                                      .arg(offset)
-                                      .arg(text.size())
-                                      .arg(static_cast<int>(type))
-                                      .arg(static_cast<int>(side));
-            int start = 0;
-            int end = 0;
-            const QString found = olmiron::text_by_boundary(text, side, offset, type, &start, &end);
-            int whole_start = 0;
-            int whole_end = 0;
-            const QString in_whole = olmiron::text_by_boundary(
-                text, side, offset, type, &whole_start, &whole_end, text.size() + 2);
-            QVERIFY2(start == whole_start && end == whole_end && found == in_whole,
-                     qPrintable(where + QStringLiteral(": %1-%2, in the whole %3-%4")
-                                            .arg(start)
-                                            .arg(end)
-                                            .arg(whole_start)
-                                            .arg(whole_end)));
-            if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
-            int qt_start = 0;
-            int qt_end = 0;
-            const QString by_qt =
-                side == TextSide::before ? whole.textBeforeOffset(offset, type, &qt_start, &qt_end)
-                : side == TextSide::at   ? whole.textAtOffset(offset, type, &qt_start, &qt_end)
-                                         : whole.textAfterOffset(offset, type, &qt_start, &qt_end);
-            QVERIFY2(start == qt_start && end == qt_end && found == by_qt,
-                     qPrintable(where + QStringLiteral(": %1-%2, Qt %3-%4")
-                                            .arg(start)
-                                            .arg(end)
-                                            .arg(qt_start)
-                                            .arg(qt_end)));
-          }
-        }
+        const QString mismatch = boundary_mismatch(text, offset);
+        QVERIFY2(mismatch.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: ").arg(round) + mismatch));
       }
     }
   }

@@ -62,19 +62,22 @@ class Bus {
  public:
   explicit Bus(QString address) : address_(std::move(address)) {}
 
-  std::optional<QString> call(const QString& name, const QString& path, const QString& method,
-                              const QStringList& arguments = {}) const {
+  [[nodiscard]] std::optional<QString> call(const QString& name, const QString& path,
+                                            const QString& method,
+                                            const QStringList& arguments = {}) const {
     return gdbus(QStringList{QStringLiteral("call"), QStringLiteral("--address"), address_,
                              QStringLiteral("--dest"), name, QStringLiteral("--object-path"), path,
                              QStringLiteral("--method"), method} +
                  arguments);
   }
-  std::optional<QString> property(const QString& name, const QString& path,
-                                  const QString& interface, const QString& property) const {
+  [[nodiscard]] std::optional<QString> property(const QString& name, const QString& path,
+                                                const QString& interface,
+                                                const QString& property) const {
     return call(name, path, QStringLiteral("org.freedesktop.DBus.Properties.Get"),
                 {interface, property});
   }
-  QList<std::pair<QString, QString>> children(const QString& name, const QString& path) const {
+  [[nodiscard]] QList<std::pair<QString, QString>> children(const QString& name,
+                                                            const QString& path) const {
     const std::optional<QString> reply =
         call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetChildren"));
     return reply ? children_in(*reply) : QList<std::pair<QString, QString>>{};
@@ -108,8 +111,8 @@ class ResultLabelAtspiTest : public QObject {
                QStringLiteral("org.a11y.Bus"), QStringLiteral("--object-path"),
                QStringLiteral("/org/a11y/bus"), QStringLiteral("--method"),
                QStringLiteral("org.a11y.Bus.GetAddress")});
-    QVERIFY2(address, "no accessibility bus: run under with_a11y_bus.sh");
-    const Bus bus(first_string(*address));
+    QVERIFY2(address.has_value(), "no accessibility bus: run under with_a11y_bus.sh");
+    const Bus bus(first_string(address.value_or(QString())));
 
     const QString word(1'000'000, u'ж');
     window_.discard_trace();
@@ -123,8 +126,9 @@ class ResultLabelAtspiTest : public QObject {
     // children, among which is the label named by the result's start.
     const QString registry = QStringLiteral("org.a11y.atspi.Registry");
     const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
-    QList<std::pair<QString, QString>> programs;
-    QTRY_VERIFY_WITH_TIMEOUT(!(programs = bus.children(registry, root)).isEmpty(), 10'000);
+    const auto programs_known = [&] { return !bus.children(registry, root).isEmpty(); };
+    QTRY_VERIFY_WITH_TIMEOUT(programs_known(), 10'000);
+    const QList<std::pair<QString, QString>> programs = bus.children(registry, root);
     const QString expected_name = olmiron::accessible_name_of(result);
     std::optional<std::pair<QString, QString>> label;
     QList<std::pair<QString, QString>> unvisited = programs;
@@ -140,22 +144,23 @@ class ResultLabelAtspiTest : public QObject {
     }
     QVERIFY2(label, qPrintable(QStringLiteral("no object named %1").arg(expected_name)));
     QVERIFY(expected_name.size() < 100);
-    const auto& [name, path] = *label;
-    const std::optional<QString> role =
-        bus.call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName"));
-    QVERIFY(role);
-    QCOMPARE(first_string(*role), QStringLiteral("label"));
+    const std::pair<QString, QString> found = label.value_or(std::pair<QString, QString>{});
+    const QString& name = found.first;
+    const QString& path = found.second;
+    const QString role =
+        bus.call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName"))
+            .value_or(QString());
+    QCOMPARE(first_string(role), QStringLiteral("label"));
 
     // The whole text, by its Text interface.
-    const std::optional<QString> count = bus.property(
-        name, path, QStringLiteral("org.a11y.atspi.Text"), QStringLiteral("CharacterCount"));
-    QVERIFY(count);
-    QCOMPARE(*count, QStringLiteral("(<9000036>,)"));
+    const QString count = bus.property(name, path, QStringLiteral("org.a11y.atspi.Text"),
+                                       QStringLiteral("CharacterCount"))
+                              .value_or(QStringLiteral("(no reply)"));
+    QCOMPARE(count, QStringLiteral("(<9000036>,)"));
     const auto text_of = [&](int start, int end) {
-      const std::optional<QString> reply =
-          bus.call(name, path, QStringLiteral("org.a11y.atspi.Text.GetText"),
-                   {QString::number(start), QString::number(end)});
-      return reply ? first_string(*reply) : QStringLiteral("(no reply)");
+      return first_string(bus.call(name, path, QStringLiteral("org.a11y.atspi.Text.GetText"),
+                                   {QString::number(start), QString::number(end)})
+                              .value_or(QStringLiteral("'(no reply)'")));
     };
     QCOMPARE(text_of(0, 10), result.left(10));
     QCOMPARE(text_of(9'000'026, 9'000'036), result.right(10));

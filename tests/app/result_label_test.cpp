@@ -1,8 +1,10 @@
 // The result label: a result of any length stays one line at the window's top, centred
 // on its middle and cut off at the window's edges rather than wrapped, on the plain
-// QLabel path and on the measured one past ResultLabel::long_text_characters; it is
-// copied and read out whole, shows as typed, and a cut-off result shows whole in its
-// tooltip.
+// QLabel path and on the measured one past ResultLabel::long_text_characters; it is drawn
+// as measured in any script, its words in the order generated whatever their
+// direction; it is copied, dragged and read out as the text itself, shows as typed,
+// shows the keyboard focus, and a cut-off result shows whole in its tooltip, on hovering
+// and with the keyboard focus.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -483,8 +485,9 @@ class ResultLabelTest : public QObject {
     }
     QVERIFY(!eights.empty() && !baseline_only.empty());
     const auto median = [](std::vector<int>& columns) {
-      std::nth_element(columns.begin(), columns.begin() + columns.size() / 2, columns.end());
-      return columns[columns.size() / 2];
+      const auto middle = columns.begin() + static_cast<std::ptrdiff_t>(columns.size() / 2);
+      std::nth_element(columns.begin(), middle, columns.end());
+      return *middle;
     };
     const int eights_at = median(eights);
     const int tatweels_at = median(baseline_only);
