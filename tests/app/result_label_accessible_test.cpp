@@ -64,11 +64,12 @@ class WholeText final : public QAccessibleTextInterface {
 // spaces, punctuation inside and between words, a combining mark, a joiner, emoji and
 // regional indicators, and line breaks.
 const QStringList pieces{
-    QStringLiteral("a"),    QStringLiteral("Ж"), QStringLiteral("ש"),      QStringLiteral("م"),
-    QStringLiteral("1"),    QStringLiteral(" "), QStringLiteral("'"),      QStringLiteral(", "),
-    QStringLiteral("."),    QStringLiteral("?"), QStringLiteral("\u0301"), QStringLiteral("\u200D"),
-    QStringLiteral("😀"),    QStringLiteral("🇷"), QStringLiteral("\n"),     QStringLiteral("ab"),
-    QStringLiteral("Ab. "),
+    QStringLiteral("a"),          QStringLiteral("Ж"),          QStringLiteral("ש"),
+    QStringLiteral("م"),          QStringLiteral("1"),          QStringLiteral(" "),
+    QStringLiteral("'"),          QStringLiteral(", "),         QStringLiteral("."),
+    QStringLiteral("?"),          QStringLiteral("\u0301"),     QStringLiteral("\u200D"),
+    QStringLiteral("\U0001F600"), QStringLiteral("\U0001F1F7"), QStringLiteral("\n"),
+    QStringLiteral("ab"),         QStringLiteral("Ab. "),
 };
 
 QString generated_text(std::mt19937& random, int pieces_count) {
