@@ -186,7 +186,7 @@ TEST(Say, TraceOfAWalkOnABA) {
                      "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] input list 2 say",
                      "{'_word': 'a', 'b': 100} wordn",
                      // From a to b: the weights, the position, the word left, the scan
-                     // over chain parts 0 and 1, and the index of the one found.
+                     // over the chain's first two parts, and the index of the one found.
                      "[100]",
                      "1",
                      "a",
