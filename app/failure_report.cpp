@@ -2,17 +2,14 @@
 
 #include <unistd.h>
 
-#include <QAccessible>
-#include <QPoint>
-#include <QPointer>
-#include <QRect>
+#include <QLabel>
 #include <QString>
-#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 
+#include "app/failure_notice.h"
 #include "app/program.h"
 #include "app/short_text.h"
 
@@ -31,58 +28,15 @@ void write_all(int fd, std::string_view bytes) noexcept {
   }
 }
 
-// How long a failure's balloon stays up unless the next action takes it down.
-constexpr int failure_balloon_ms = 8000;
-// The characters on one line of the balloon, where the words allow.
-constexpr qsizetype max_balloon_line_characters = 48;
-
-// `text` with some of its spaces turned into line breaks, so that its lines are at
-// most `length` characters long, but for a word longer than that on a line of its own.
-QString broken_into_lines(const QString& text, qsizetype length) {
-  QString broken;
-  qsizetype line_start = 0;
-  for (const QString& word : text.split(u' ')) {
-    if (!broken.isEmpty()) {
-      const bool fits = broken.size() - line_start + 1 + word.size() <= length;
-      broken += fits ? u' ' : u'\n';
-      if (!fits) line_start = broken.size();
-    }
-    broken += word;
-  }
-  return broken;
-}
-
-// The button that the last failure is shown at, until the next action.
-QPointer<QWidget> failure_shown_at;
-
-// Shows a failure's text ("what failed: why") in a balloon below the middle of
-// `pressed`, what failed on a line of its own, and makes it the button's description
-// for screen readers, which are told of it as an alert. There is one balloon for the
-// whole program: a new one takes the old one's place.
-void show_failure_in_window(QWidget* pressed, const QString& text) {
-  if (pressed == nullptr) return;
-  failure_shown_at = pressed;
-  const qsizetype heading_end = text.indexOf(QStringLiteral(": ")) + 1;  // 0 when none
-  QString heading = text.left(heading_end);
-  const QString why = text.mid(heading_end).trimmed();
-  if (!heading.isEmpty()) heading[0] = heading[0].toUpper();
-  // The lines are broken here: a balloon does not wrap plain text, and wraps rich text
-  // to a narrow column.
-  QString lines = heading.isEmpty()
-                      ? broken_into_lines(why, max_balloon_line_characters)
-                      : heading + u'\n' + broken_into_lines(why, max_balloon_line_characters);
-  // A balloon shows markup as markup, and the reason may quote the user's words. It
-  // takes a text for markup by what comes before the first line break, which is ours
-  // ("Генерация не удалась:"); should that ever look like markup, the text goes in
-  // escaped, as rich text that says nothing but itself.
-  if (Qt::mightBeRichText(lines)) {
-    lines = QStringLiteral("<qt>%1</qt>").arg(lines.toHtmlEscaped().replace(u'\n', "<br>"));
-  }
-  const QPoint below_middle = pressed->mapToGlobal(QPoint(pressed->width() / 2, pressed->height()));
-  QToolTip::showText(below_middle, lines, pressed, QRect(), failure_balloon_ms);
-  pressed->setAccessibleDescription(heading.isEmpty() ? why : heading + u' ' + why);
-  QAccessibleEvent alert(pressed, QAccessible::Alert);
-  QAccessible::updateAccessibility(&alert);
+// Shows a failure's text ("what failed: why") in the window's notice, made at the
+// first failure, below the footer.
+void show_failure_in_window(const QString& text) {
+  if (root == nullptr || message == nullptr) return;
+  auto* notice = root->findChild<FailureNotice*>(QString(), Qt::FindDirectChildrenOnly);
+  if (notice == nullptr) notice = new FailureNotice(root.get());
+  QString shown = text;
+  if (!shown.isEmpty()) shown[0] = shown[0].toUpper();
+  notice->show_text(shown, message);
 }
 
 }  // namespace
@@ -119,15 +73,15 @@ void report_failure_without_trace(std::string_view what, std::string_view reason
   }
 }
 
-void report_failed_action(QWidget* pressed, std::string_view what, std::string_view reason) {
+void report_failed_action(std::string_view what, std::string_view reason) {
   report_failure(what, reason);
-  show_failure_in_window(pressed, QString::fromStdString(failure_text(what, reason)));
+  show_failure_in_window(QString::fromStdString(failure_text(what, reason)));
 }
 
 void clear_failure_in_window() {
-  QToolTip::hideText();
-  if (failure_shown_at != nullptr) failure_shown_at->setAccessibleDescription(QString());
-  failure_shown_at = nullptr;
+  if (root == nullptr) return;
+  auto* notice = root->findChild<FailureNotice*>(QString(), Qt::FindDirectChildrenOnly);
+  if (notice != nullptr) notice->withdraw();
 }
 
 }  // namespace olmiron

@@ -1,13 +1,11 @@
 // How a failure is reported: one line on stderr, cut to what such a line can carry,
-// and for a failed action also a balloon at the button that was pressed, which a screen
-// reader is told of.
+// and for a failed action also a notice in the main window, which a screen reader
+// announces.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-class QWidget;
 
 namespace olmiron {
 
@@ -29,14 +27,15 @@ void report_failure(std::string_view what, std::string_view reason) noexcept;
 // trace belongs to.
 void report_failure_without_trace(std::string_view what, std::string_view reason) noexcept;
 
-// Reports a failed action with report_failure(), and shows the same text in the window:
-// in a balloon below the middle of `pressed`, what failed on a line of its own, which
-// stays up for a few seconds, and as the button's description for screen readers, which
-// are told of it as an alert. There is one balloon: a new one takes the old one's place.
-void report_failed_action(QWidget* pressed, std::string_view what, std::string_view reason);
+// Reports a failed action with report_failure(), and shows the same text, starting
+// with a capital letter, in the main window's failure notice (failure_notice.h): below
+// the footer `message`, for FailureNotice::stay unless the next action takes it down
+// first, and announced by a screen reader. The window has one notice, made at the first
+// failure: each failure takes the last one's place. Nothing shows without a window.
+void report_failed_action(std::string_view what, std::string_view reason);
 
-// Takes down what the last failed action showed, the balloon and the button's
-// description, as every action does first. Does nothing when nothing is shown.
+// Takes down the failure notice, as every action does first. Does nothing when none is
+// shown.
 void clear_failure_in_window();
 
 }  // namespace olmiron

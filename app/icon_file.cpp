@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QSize>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace olmiron {
 
@@ -23,9 +28,48 @@ constexpr int max_decode_megabytes = 16;
 // An .ico file may hold the picture at several sizes; more than this is not an icon.
 constexpr int max_icon_pictures = 32;
 
-[[nodiscard]] IconRefused refusal_for_error(int error) {
+// The working folder, or nothing when getcwd() fails.
+[[nodiscard]] std::optional<std::string> working_folder() {
+  const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+  if (folder == nullptr) return std::nullopt;
+  return std::string(folder.get());
+}
+
+// Whether the working folder has been removed while the program is in it, which is
+// when getcwd() fails with ENOENT.
+[[nodiscard]] bool working_folder_removed() {
+  const std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+  return folder == nullptr && errno == ENOENT;
+}
+
+[[nodiscard]] bool is_relative(const std::string& path) {
+  return !path.starts_with('/');
+}
+
+// The folder that holds `path`: "." for a bare name.
+[[nodiscard]] std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Denied access to `path`, blamed on its folder when this user may not search it: then
+// no name in it can be looked up, the file's included.
+[[nodiscard]] IconRefused access_denied(const std::string& path) {
+  const std::string folder = folder_of(path);
+  if (::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+    return IconRefused("нет прав на вход в папку", path_in_report(folder));
+  }
+  return IconRefused("нет прав на чтение файла");
+}
+
+[[nodiscard]] IconRefused refusal_for_error(int error, const std::string& path) {
   switch (error) {
     case ENOENT:
+      // A removed working folder holds nothing, and has no path to name.
+      if (is_relative(path) && working_folder_removed()) {
+        return IconRefused("рабочая папка удалена");
+      }
       return IconRefused("файл не найден");
     case ELOOP:
       return IconRefused("символические ссылки на файл замкнуты в петлю");
@@ -35,7 +79,7 @@ constexpr int max_icon_pictures = 32;
       return IconRefused("путь к файлу слишком длинный");
     case EACCES:
     case EPERM:
-      return IconRefused("нет прав на чтение файла");
+      return access_denied(path);
     default:
       return IconRefused(std::string("файл не читается: ") + std::strerror(error));
   }
@@ -110,16 +154,26 @@ class DecodeLimit {
 
 }  // namespace
 
+std::string path_in_report(const std::string& path) {
+  if (!is_relative(path)) return path;
+  const std::optional<std::string> folder = working_folder();
+  if (!folder) return path;
+  // Qt's reading of a file name from its bytes, and its joining and tidying of paths.
+  return QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(*folder)) + u'/' +
+                         QFile::decodeName(QByteArray::fromStdString(path)))
+      .toStdString();
+}
+
 QByteArray read_icon_bytes(const std::string& path) {
   struct stat status = {};
-  if (::stat(path.c_str(), &status) != 0) throw refusal_for_error(errno);
+  if (::stat(path.c_str(), &status) != 0) throw refusal_for_error(errno, path);
   require_regular_file(status);
 
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) throw refusal_for_error(errno);
+  if (fd < 0) throw refusal_for_error(errno, path);
   const OpenFile file(fd);
   // What was checked by name may have been replaced before the open.
-  if (::fstat(file.fd(), &status) != 0) throw refusal_for_error(errno);
+  if (::fstat(file.fd(), &status) != 0) throw refusal_for_error(errno, path);
   require_regular_file(status);
   if (static_cast<std::size_t>(status.st_size) > max_icon_bytes) throw too_many_bytes();
 
@@ -131,7 +185,7 @@ QByteArray read_icon_bytes(const std::string& path) {
   while (true) {
     const ssize_t got = ::read(file.fd(), block.data(), block.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw refusal_for_error(errno);
+    if (got < 0) throw refusal_for_error(errno, path);
     if (got == 0) break;
     if (static_cast<std::size_t>(bytes.size()) + static_cast<std::size_t>(got) > max_icon_bytes) {
       throw too_many_bytes();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace olmiron {
 
@@ -17,17 +18,32 @@ inline constexpr std::size_t max_icon_bytes = std::size_t{8} << 20;
 inline constexpr int max_icon_side_pixels = 1024;
 
 // Why the icon could not be had, in Russian and without the file's name, such as
-// "файл не найден" or "это папка, а не файл".
+// "файл не найден" or "это папка, а не файл". When the folder the file is in is at
+// fault rather than the file, folder() is that folder, absolute, for the report to
+// name after the reason ("нет прав на вход в папку"); otherwise it is empty.
 class IconRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit IconRefused(const std::string& reason, std::string folder = {})
+      : std::runtime_error(reason), folder_(std::move(folder)) {}
+  [[nodiscard]] const std::string& folder() const { return folder_; }
+
+ private:
+  std::string folder_;
 };
+
+// `path` as a report names it: made absolute against the working folder when it is
+// relative, and left as it is when it is absolute or the working folder no longer
+// exists, having been removed while the program was in it.
+[[nodiscard]] std::string path_in_report(const std::string& path);
 
 // The whole content of the regular file at `path`. The file is checked with stat()
 // before it is opened (a FIFO, device, socket or folder is refused without an open,
 // which could block), opened without blocking, checked again through the descriptor,
 // and read to at most max_icon_bytes. Throws IconRefused when it is missing, a
-// folder, not a regular file, behind a symlink loop, not readable, empty or too large.
+// folder, not a regular file, behind a symlink loop, not readable, empty or too large;
+// and, for a relative `path`, when the working folder has been removed ("рабочая папка
+// удалена"). Denied access is blamed on the file's folder when this user may not enter
+// it, and on the file otherwise.
 [[nodiscard]] QByteArray read_icon_bytes(const std::string& path);
 
 // The icon held in `bytes`, with every picture of a multi-size icon file. Throws

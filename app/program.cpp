@@ -1,7 +1,9 @@
 #include "app/program.h"
 
-#include <QDir>
+#include <QAbstractButton>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/accessible_roles.h"
 #include "app/icon_file.h"
 #include "app/short_text.h"
 #include "markov/build.h"
@@ -47,6 +50,27 @@ class NaturalSizeItem : public QWidgetItem {
   }
 };
 
+// Return and Enter press the focused button, as Space does. QPushButton takes them only
+// as an auto-default button, which some styles draw larger, with room for the default
+// button's frame; this filter leaves the button as it is.
+class PressOnReturn : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool return_or_enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (!return_or_enter || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+      return false;
+    }
+    // Held down, the key presses once, as Space does.
+    if (!key->isAutoRepeat()) static_cast<QAbstractButton*>(watched)->animateClick();
+    return true;
+  }
+};
+
 }  // namespace
 
 void write_banner() {
@@ -61,6 +85,7 @@ QPoint window_corner(QSize screen) {
 }
 
 void create_window() {
+  install_accessible_roles();  // before the window has an interface for a screen reader
   root = std::make_unique<QWidget>();
   root->setWindowTitle(window_title);
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -73,10 +98,15 @@ void set_icon() {
   try {
     root->setWindowIcon(icon_from_bytes(read_icon_bytes(icon_file)));
   } catch (const IconRefused& refused) {
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(icon_file));
-    throw std::runtime_error("не читается значок окна " +
-                             shortened_keeping_end(path.toStdString(), max_path_bytes) + ": " +
-                             refused.what());
+    // A folder at fault is named after the reason, and the file then by the name tried
+    // in it.
+    const std::string tried = refused.folder().empty() ? path_in_report(icon_file) : icon_file;
+    std::string report = "не читается значок окна " + shortened_keeping_end(tried, max_path_bytes) +
+                         ": " + refused.what();
+    if (!refused.folder().empty()) {
+      report += ' ' + shortened_keeping_end(refused.folder(), max_path_bytes);
+    }
+    throw std::runtime_error(report);
   }
 }
 
@@ -115,8 +145,13 @@ void create_widgets() {
 
   QObject::connect(button, &QPushButton::clicked, root.get(), &action);
   QObject::connect(change, &QPushButton::clicked, root.get(), &action2);
+  auto* press_on_return = new PressOnReturn(root.get());
+  button->installEventFilter(press_on_return);
+  change->installEventFilter(press_on_return);
+  // Return in the entry presses the change button, which shows it pressed.
+  QObject::connect(changer, &QLineEdit::returnPressed, change, &QAbstractButton::animateClick);
   // The label comes first in the Tab order so that the result can be copied from the
-  // keyboard, but a first press of Space should generate.
+  // keyboard, but a first press of Space or Return should generate.
   button->setFocus();
 }
 
@@ -130,6 +165,9 @@ bool start_up(std::chrono::seconds pause) {
     chain = markov::gen(seed_text, *trace);
     create_widgets();
     root->show();
+    // Styles draw the focus only once the keyboard has moved it, which showing the window
+    // forgets; the user starts out at the keyboard, on Generate, and should see so.
+    root->setAttribute(Qt::WA_KeyboardFocusChange);
     return true;
   } catch (const std::exception& failure) {
     report_failure("запуск прерван", failure.what());
@@ -148,9 +186,9 @@ void action() {
     const std::vector<std::string> words = markov::say(chain, steps_per_generation, draw, *trace);
     answerr->setText(QString::fromStdString(textform::word_list(words)));
   } catch (const std::exception& failure) {
-    report_failed_action(button, "генерация не удалась", failure.what());
+    report_failed_action("генерация не удалась", failure.what());
   } catch (...) {
-    report_failed_action(button, "генерация не удалась", "неизвестная ошибка");
+    report_failed_action("генерация не удалась", "неизвестная ошибка");
   }
 }
 
@@ -161,9 +199,9 @@ void action2() {
     const std::string text = changer->text().toStdString();
     chain = markov::gen(text, *trace);
   } catch (const std::exception& failure) {
-    report_failed_action(change, "цепь не изменена", failure.what());
+    report_failed_action("цепь не изменена", failure.what());
   } catch (...) {
-    report_failed_action(change, "цепь не изменена", "неизвестная ошибка");
+    report_failed_action("цепь не изменена", "неизвестная ошибка");
   }
 }
 

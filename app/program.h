@@ -4,7 +4,7 @@
 // steps to drive the window without the pause. Two of its subjects have files of their
 // own, which this header includes: held_messages.h, what Qt and the image libraries say
 // while the program starts, and failure_report.h, a failure's line on stderr and its
-// balloon in the window.
+// notice in the window.
 #pragma once
 
 #include <QPoint>
@@ -70,14 +70,18 @@ void create_window();
 
 // Sets the window icon from icon_file in the working directory, read as icon_file.h
 // says. Throws std::runtime_error naming the file (the end of a long path) and the
-// reason it was refused.
+// reason it was refused. The file is named by its absolute path, or as icon_file when
+// the working folder is gone or is itself at fault; a folder at fault is named after
+// the reason.
 void set_icon();
 
 // Writes the loading notice, then waits `pause` with the trace flushed.
 void write_loading_notice_and_pause(std::chrono::seconds pause);
 
 // Creates the five widgets in `root`, top to bottom, each at its natural size and
-// centred horizontally, and connects the buttons to the actions.
+// centred horizontally, and connects the buttons to the actions. Return and Enter press
+// the focused button, as Space does, and in the entry press the change button; the
+// focus starts on Generate.
 void create_widgets();
 
 // Start-up after the banner and the QApplication: window, icon, loading notice,
@@ -88,8 +92,8 @@ void create_widgets();
 // --- The two actions ----------------------------------------------------------------
 // Neither lets an exception out: a failure leaves the label and `chain` as they were
 // and writes one line to stderr, after the trace is flushed. It also shows in the
-// window, in a balloon at the pressed button with the same text, which a screen reader
-// is told of; the next action, or a few seconds, take it down (report_failed_action in
+// window, in a notice below the footer with the same text, which a screen reader
+// announces; the next action, or eight seconds, take it down (report_failed_action in
 // failure_report.h). Both flush the trace when they end.
 
 // Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.

@@ -1,37 +1,90 @@
 #include "app/result_label.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QStringList>
+#include <QStyle>
 #include <QStyleOption>
+#include <QStylePainter>
+#include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "app/code_points.h"
+#include "app/drawn_text.h"
+#include "app/result_label_accessible.h"
 
 namespace olmiron {
 
 namespace {
 
-constexpr qsizetype code_units = 0x10000;  // QChar values: the whole Basic Multilingual Plane
-
-// Characters that would break a single drawn line (tabs, line breaks and the like)
-// are measured and drawn as spaces.
-bool drawn_as_space(char32_t code_point) {
-  return QChar::category(code_point) == QChar::Other_Control ||
-         code_point == QChar::LineSeparator || code_point == QChar::ParagraphSeparator;
+// Whether the focus came with a key: Tab, Shift+Tab or a shortcut.
+bool from_keyboard(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason;
 }
+
+// The whole result for a keyboard user: a tooltip's look and text, but up until the
+// focus leaves the label or Escape is pressed. Qt's own tooltip would go at the first
+// key, or as soon as the pointer leaves the widget under it, which it does when the
+// tooltip comes up beneath the pointer.
+class WholeResultTip final : public QLabel {
+ public:
+  explicit WholeResultTip(QWidget* label)
+      : QLabel(label, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    setObjectName(QStringLiteral("whole_result_tip"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::RichText);
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setPalette(QToolTip::palette());
+    setFont(QToolTip::font());
+    setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QStylePainter painter(this);
+      QStyleOptionFrame option;
+      option.initFrom(this);
+      painter.drawPrimitive(QStyle::PE_PanelTipLabel, option);
+    }
+    QLabel::paintEvent(event);
+  }
+};
+
+// The one line of the plain label's text, laid out as QLabel lays it out.
+struct PlainLine {
+  explicit PlainLine(const QString& text, const QFont& font) : layout(text, font) {
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    line = layout.createLine();
+    layout.endLayout();
+  }
+  QTextLayout layout;
+  QTextLine line;
+};
 
 }  // namespace
 
@@ -63,98 +116,147 @@ QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype m
          QStringLiteral("</p>");
 }
 
-PaintedSlice slice_to_paint(const QString& text, const QHash<char32_t, qreal>& advances,
-                            qsizetype known, qreal known_x, QRect exposed) {
-  if (exposed.isEmpty()) return {};
-  const auto advance = [&advances](char32_t code_point) { return advances.value(code_point, 0); };
-  // The walk goes from the known place to the exposed part, then across it, a few
-  // characters beyond each side so that overhanging glyphs are whole.
-  constexpr int overhang_characters = 2;
-  qsizetype first = known;
-  qreal first_x = known_x;
-  while (first > 0 && first_x > exposed.left()) {
-    const auto [code_point, length] = code_point_before(text, first);
-    first -= length;
-    first_x -= advance(code_point);
-  }
-  while (first < text.size()) {
-    const auto [code_point, length] = code_point_at(text, first);
-    if (first_x + advance(code_point) > exposed.left()) break;
-    first += length;
-    first_x += advance(code_point);
-  }
-  for (int i = 0; i < overhang_characters && first > 0; ++i) {
-    const auto [code_point, length] = code_point_before(text, first);
-    first -= length;
-    first_x -= advance(code_point);
-  }
-  // Zero-width characters take no room, so the slice is also held to a length that
-  // the exposed width could show.
-  const qsizetype max_characters = 4 * static_cast<qsizetype>(exposed.width()) + 64;
-  qsizetype end = first;
-  qreal end_x = first_x;
-  int beyond = 0;
-  while (end < text.size() && end - first < max_characters && beyond < overhang_characters) {
-    const auto [code_point, length] = code_point_at(text, end);
-    if (end_x > exposed.right()) ++beyond;
-    end += length;
-    end_x += advance(code_point);
-  }
-  return {first, end, first_x, end_x};
-}
-
 ResultLabel::ResultLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  install_result_label_accessibility();
   // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
   setTextFormat(Qt::PlainText);
   // The result can be selected and copied, with the mouse or from the keyboard; Qt
   // leaves a selectable label out of the Tab order unless it is asked to take it.
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setFocusPolicy(Qt::StrongFocus);
+  // QLabel's text control copies a mouse selection to the X11 selection by itself,
+  // from the directed text.
+  QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
+                   &ResultLabel::keepClipboardExact);
   setText(text);
 }
 
 void ResultLabel::setText(const QString& text) {
   all_selected_ = false;
-  if (text.size() > long_text_characters) {
+  text_ = text;
+  items_ = list_items(text_);
+  marks_ = mark_places(items_);
+  spoken_name_known_ = false;
+  hideWholeTip();  // it showed the text before this one
+  if (text_.size() > long_text_characters) {
     if (!long_) {
       // Without interaction QLabel keeps no QTextDocument, so it never lays the text out.
       setTextInteractionFlags(Qt::NoTextInteraction);
       setFocusPolicy(Qt::StrongFocus);
     }
     long_ = true;
-    measure(text);
-    QLabel::setText(text);
-    return;
+    runs_.lay_out(text_, items_, font());
+    QLabel::setText(text_);  // shares the text: QLabel neither lays it out nor draws it
+    updateGeometry();
+  } else {
+    const bool was_long = long_;
+    long_ = false;
+    runs_.clear();
+    // First, so that the text control below starts from the short text.
+    QLabel::setText(directed_text(text_, items_));
+    if (was_long) {
+      setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+      setFocusPolicy(Qt::StrongFocus);
+    }
   }
-  const bool was_long = long_;
-  long_ = false;
-  advances_.clear();
-  QLabel::setText(text);  // first, so that the text control below starts from the short text
-  if (was_long) {
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::StrongFocus);
-  }
+  announceSelection();
 }
 
 QString ResultLabel::selectedText() const {
-  if (!long_) return QLabel::selectedText();
-  return all_selected_ ? text() : QString();
+  const auto [first, end] = selectionRange();
+  return text_.mid(first, end - first);
 }
 
 bool ResultLabel::hasSelectedText() const {
-  return long_ ? all_selected_ : QLabel::hasSelectedText();
+  const auto [first, end] = selectionRange();
+  return end > first;
+}
+
+std::pair<qsizetype, qsizetype> ResultLabel::selectionRange() const {
+  if (long_) return {0, all_selected_ ? text_.size() : 0};
+  const int start = QLabel::selectionStart();
+  if (start < 0) return {0, 0};
+  const qsizetype end = start + QLabel::selectedText().size();
+  return {text_index(marks_, start), text_index(marks_, end)};
+}
+
+void ResultLabel::selectRange(qsizetype first, qsizetype end) {
+  first = std::clamp<qsizetype>(first, 0, text_.size());
+  end = std::clamp<qsizetype>(end, first, text_.size());
+  if (long_) {
+    if (first == 0 && end == text_.size() && end > 0) {
+      selectAll();
+    } else if (all_selected_) {
+      all_selected_ = false;
+      update();
+    }
+  } else {
+    const qsizetype from = directed_index(marks_, first);
+    QLabel::setSelection(static_cast<int>(from),
+                         static_cast<int>(directed_index(marks_, end) - from));
+  }
+  announceSelection();
+}
+
+QRect ResultLabel::shownPart() const {
+  if (parentWidget() == nullptr) return rect();
+  return rect() & QRect(mapFromParent(QPoint(0, 0)), parentWidget()->size());
 }
 
 bool ResultLabel::isCutOff() const {
-  if (parentWidget() == nullptr) return false;
-  const QRect shown(mapFromParent(QPoint(0, 0)), parentWidget()->size());
-  return !shown.contains(rect());
+  return shownPart() != rect();
+}
+
+QRectF ResultLabel::lineRect() const {
+  const QRect contents = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+  if (!long_) return contents;
+  // A long text is centred on the label, which may be narrower than it.
+  const qreal width = runs_.width();
+  return {contents.left() + (contents.width() - width) / 2, static_cast<qreal>(contents.top()),
+          width, static_cast<qreal>(contents.height())};
+}
+
+QRect ResultLabel::characterRect(qsizetype index) const {
+  index = std::clamp<qsizetype>(index, 0, text_.size());
+  const QRectF line = lineRect();
+  qreal from = 0;
+  qreal to = 0;
+  if (long_) {
+    std::tie(from, to) = runs_.character_span(text_, index);
+  } else {
+    const PlainLine plain(QLabel::text(), font());
+    // The character stands after the marks at its place.
+    const int at = static_cast<int>(directed_index(marks_, index + 1) - 1);
+    const qsizetype shown = QLabel::text().size();
+    const int place = static_cast<int>(std::min<qsizetype>(at, shown));
+    const int next = place < shown ? plain.layout.nextCursorPosition(place) : place;
+    const qreal one = plain.line.cursorToX(place);
+    const qreal other = plain.line.cursorToX(next);
+    from = std::min(one, other);
+    to = std::max(one, other);
+  }
+  return QRectF(line.left() + from, line.top(), to - from, line.height()).toAlignedRect();
+}
+
+qsizetype ResultLabel::characterAt(QPoint point) const {
+  const qreal x = point.x() - lineRect().left();
+  if (long_) return runs_.index_at(text_, x);
+  const PlainLine plain(QLabel::text(), font());
+  return text_index(marks_, plain.line.xToCursor(x, QTextLine::CursorOnCharacter));
+}
+
+QString ResultLabel::spokenName() const {
+  if (!spoken_name_known_) {
+    spoken_name_ = accessible_name_of(text_);
+    spoken_name_known_ = true;
+  }
+  return spoken_name_;
 }
 
 QSize ResultLabel::sizeHint() const {
   if (!long_) return QLabel::sizeHint();
   const QMargins margins = contentsMargins() + QMargins(margin(), margin(), margin(), margin());
-  const double width = std::ceil(width_) + margins.left() + margins.right();
+  const double width = std::ceil(runs_.width()) + margins.left() + margins.right();
   return {static_cast<int>(std::min<double>(width, QWIDGETSIZE_MAX)),
           fontMetrics().height() + margins.top() + margins.bottom()};
 }
@@ -167,58 +269,13 @@ int ResultLabel::heightForWidth(int width) const {
   return long_ ? -1 : QLabel::heightForWidth(width);
 }
 
-void ResultLabel::measure(const QString& text) {
-  // One pass counts the characters, so that each distinct one is measured once; a
-  // second walks to the middle with a flat table, half the text at one look-up each.
-  std::vector<qsizetype> counts(code_units, 0);
-  QHash<char32_t, qsizetype> beyond_counts;  // code points outside the table
-  for (qsizetype i = 0; i < text.size();) {
-    const auto [code_point, length] = code_point_at(text, i);
-    if (code_point < code_units) {
-      ++counts[code_point];
-    } else {
-      ++beyond_counts[code_point];
-    }
-    i += length;
-  }
-  advances_.clear();
-  const QFontMetricsF metrics(font());
-  const qreal space = metrics.horizontalAdvance(u' ');
-  const auto measured = [&](char32_t code_point) {
-    return drawn_as_space(code_point)
-               ? space
-               : metrics.horizontalAdvance(QString::fromUcs4(&code_point, 1));
-  };
-  std::vector<qreal> table(code_units, 0);
-  width_ = 0;
-  for (char32_t code_point = 0; code_point < code_units; ++code_point) {
-    if (counts[code_point] == 0) continue;
-    table[code_point] = advances_[code_point] = measured(code_point);
-    width_ += table[code_point] * static_cast<qreal>(counts[code_point]);
-  }
-  for (auto it = beyond_counts.cbegin(); it != beyond_counts.cend(); ++it) {
-    const qreal width = advances_[it.key()] = measured(it.key());
-    width_ += width * static_cast<qreal>(it.value());
-  }
-  middle_ = 0;
-  before_middle_ = 0;
-  while (middle_ < text.size()) {
-    const auto [code_point, length] = code_point_at(text, middle_);
-    const qreal width = code_point < code_units ? table[code_point] : advances_[code_point];
-    if (before_middle_ + width > width_ / 2) break;
-    before_middle_ += width;
-    middle_ += length;
-  }
-  updateGeometry();
-}
-
 bool ResultLabel::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     // A result cut off by the window shows whole on hovering, as far as a tooltip goes.
     const auto* help = static_cast<QHelpEvent*>(event);
     if (isCutOff()) {
       QToolTip::showText(help->globalPos(),
-                         tooltip_text(text(), max_tooltip_line_characters, max_tooltip_characters),
+                         tooltip_text(text_, max_tooltip_line_characters, max_tooltip_characters),
                          this, rect());
     } else {
       QToolTip::hideText();
@@ -226,67 +283,113 @@ bool ResultLabel::event(QEvent* event) {
     }
     return true;
   }
+  const QScopedValueRollback<bool> in_qlabel(in_qlabel_, true);
   return QLabel::event(event);
 }
 
 void ResultLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange && long_) measure(text());
+  if (event->type() == QEvent::FontChange && long_) {
+    runs_.lay_out(text_, items_, font());
+    updateGeometry();
+  }
   QLabel::changeEvent(event);
 }
 
 void ResultLabel::paintEvent(QPaintEvent* event) {
-  if (!long_) {
+  if (long_) {
+    paintLong(event);
+  } else {
     QLabel::paintEvent(event);
-    return;
   }
+  if (hasFocus()) {
+    QPainter painter(this);
+    drawFocus(painter);
+  }
+}
+
+void ResultLabel::paintLong(QPaintEvent* event) {
   QPainter painter(this);
   drawFrame(&painter);
   const QRect contents = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
   const QRect exposed = event->rect() & contents;
   if (exposed.isEmpty()) return;
-
-  // The text is centred on the label, so its middle character's place is known.
-  // Held to the text, should it have been changed past setText() through a QLabel
-  // pointer: then the slice is drawn from a stale measure, but never out of bounds.
-  const QString& whole = QLabel::text();
-  const qreal middle_x = contents.left() + (contents.width() - width_) / 2 + before_middle_;
-  const PaintedSlice found =
-      slice_to_paint(whole, advances_, std::min(middle_, whole.size()), middle_x, exposed);
-  const qreal first_x = found.left;
-  const qreal end_x = found.right;
-  QString slice = whole.mid(found.first, found.end - found.first);
-  for (QChar& character : slice) {
-    if (drawn_as_space(character.unicode())) character = u' ';
-  }
-
+  const QRectF line = lineRect();
+  const QFontMetricsF metrics(font());
+  const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
   QStyleOption option;
   option.initFrom(this);
-  // Drawn from a whole pixel near the slice, so that glyph positions stay small
-  // numbers even on a label millions of pixels wide.
-  const qreal pixel = std::floor(first_x);
-  painter.translate(pixel, 0);
-  const QFontMetricsF metrics(font());
-  const qreal baseline =
-      contents.top() + (contents.height() - metrics.height()) / 2 + metrics.ascent();
   QPalette::ColorRole text_role = foregroundRole();
   if (all_selected_) {
-    painter.fillRect(QRectF(first_x - pixel, contents.top(), end_x - first_x, contents.height()),
-                     option.palette.brush(QPalette::Highlight));
+    painter.fillRect(line & QRectF(exposed), option.palette.brush(QPalette::Highlight));
     text_role = QPalette::HighlightedText;
   }
   painter.setPen(option.palette.color(text_role));
-  painter.setLayoutDirection(Qt::LeftToRight);
-  painter.drawText(QPointF(first_x - pixel, baseline), slice);
+  runs_.draw(painter, text_, line.left(), baseline, exposed);
+}
+
+void ResultLabel::drawFocus(QPainter& painter) const {
+  // On the part the window shows: the rest of the frame would be out of sight.
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.rect = shownPart();
+  option.backgroundColor = palette().color(backgroundRole());
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void ResultLabel::focusInEvent(QFocusEvent* event) {
+  QLabel::focusInEvent(event);
+  update();
+  // What the pointer gets by hovering, the keyboard gets by coming here.
+  if (from_keyboard(event->reason())) showWholeTip();
+}
+
+void ResultLabel::focusOutEvent(QFocusEvent* event) {
+  QLabel::focusOutEvent(event);
+  // As QLabel drops a selection when the focus goes elsewhere in the window.
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    all_selected_ = false;
+  }
+  update();
+  hideWholeTip();
+  announceSelection();
+}
+
+void ResultLabel::showWholeTip() {
+  if (!isCutOff()) return;
+  if (whole_tip_ == nullptr) whole_tip_ = new WholeResultTip(this);
+  whole_tip_->setText(tooltip_text(text_, max_tooltip_line_characters, max_tooltip_characters));
+  whole_tip_->adjustSize();
+  // Below the part of the label that shows, or above it where the screen ends.
+  const QRect shown = shownPart();
+  QPoint place = mapToGlobal(shown.bottomLeft()) + QPoint(0, 2);
+  if (const QScreen* screen = this->screen(); screen != nullptr) {
+    const QRect room = screen->availableGeometry();
+    if (place.y() + whole_tip_->height() > room.bottom()) {
+      place.setY(mapToGlobal(shown.topLeft()).y() - 2 - whole_tip_->height());
+    }
+    place.setX(std::clamp(place.x(), room.left(),
+                          std::max(room.left(), room.right() + 1 - whole_tip_->width())));
+  }
+  whole_tip_->move(place);
+  whole_tip_->show();
+  whole_tip_->raise();
+}
+
+void ResultLabel::hideWholeTip() {
+  if (whole_tip_ != nullptr) whole_tip_->hide();
 }
 
 void ResultLabel::keyPressEvent(QKeyEvent* event) {
-  if (long_ && event->matches(QKeySequence::SelectAll)) {
+  if (event->matches(QKeySequence::SelectAll)) {
     selectAll();
-  } else if (long_ && event->matches(QKeySequence::Copy)) {
-    if (all_selected_) copyAll();
+  } else if (event->matches(QKeySequence::Copy)) {
+    copySelection();
   } else {
     QLabel::keyPressEvent(event);
   }
+  announceSelection();
+  if (event->key() == Qt::Key_Escape) hideWholeTip();
 }
 
 void ResultLabel::mousePressEvent(QMouseEvent* event) {
@@ -294,7 +397,49 @@ void ResultLabel::mousePressEvent(QMouseEvent* event) {
     all_selected_ = false;
     update();
   }
+  // QLabel would drag its own, directed text: a press on the selection is held back
+  // until it is seen to be a drag or a click.
+  if (!long_ && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+      hasSelectedText()) {
+    const auto [first, end] = selectionRange();
+    const qsizetype at = characterAt(event->position().toPoint());
+    if (at >= first && at < end) {
+      drag_from_ = event->position().toPoint();
+      return;
+    }
+  }
   QLabel::mousePressEvent(event);
+  announceSelection();
+}
+
+void ResultLabel::mouseMoveEvent(QMouseEvent* event) {
+  if (!drag_from_) {
+    QLabel::mouseMoveEvent(event);
+    return;
+  }
+  if ((event->position().toPoint() - *drag_from_).manhattanLength() <
+      QApplication::startDragDistance()) {
+    return;
+  }
+  drag_from_.reset();
+  auto* drag = new QDrag(this);  // Qt deletes it once dropped
+  auto* data = new QMimeData;    // the drag's
+  data->setText(selectedText());
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+}
+
+void ResultLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (drag_from_) {
+    // A click on the selection, which QLabel takes as a press and a release there.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(*drag_from_),
+                      mapToGlobal(QPointF(*drag_from_)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    drag_from_.reset();
+    QLabel::mousePressEvent(&press);
+  }
+  QLabel::mouseReleaseEvent(event);
+  announceSelection();
 }
 
 void ResultLabel::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -303,6 +448,7 @@ void ResultLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   QLabel::mouseDoubleClickEvent(event);
+  announceSelection();
 }
 
 void ResultLabel::contextMenuEvent(QContextMenuEvent* event) {
@@ -314,32 +460,59 @@ std::unique_ptr<QMenu> ResultLabel::createContextMenu() {
   auto menu = std::make_unique<QMenu>();
   QAction* copy = menu->addAction(QStringLiteral("Копировать"));
   copy->setEnabled(hasSelectedText());
-  QObject::connect(copy, &QAction::triggered, this, [this] {
-    if (long_) {
-      copyAll();
-    } else {
-      QGuiApplication::clipboard()->setText(QLabel::selectedText());
-    }
-  });
+  QObject::connect(copy, &QAction::triggered, this, [this] { copySelection(); });
   QAction* select_all = menu->addAction(QStringLiteral("Выделить всё"));
   QObject::connect(select_all, &QAction::triggered, this, [this] { selectAll(); });
   return menu;
 }
 
 void ResultLabel::selectAll() {
-  if (!long_) {
-    setSelection(0, static_cast<int>(text().size()));
-    return;
+  if (long_) {
+    all_selected_ = true;
+    update();
+  } else {
+    // Through QLabel's own select-all: its document may hold fewer positions than the
+    // text has characters (a "\r\n" is one line break there), past which a selection
+    // by positions would select nothing.
+    QKeyEvent select_all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    if (select_all.matches(QKeySequence::SelectAll)) {
+      QLabel::keyPressEvent(&select_all);
+    } else {
+      QLabel::setSelection(0, static_cast<int>(QLabel::text().size()));
+    }
   }
-  all_selected_ = true;
   if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {
-    clipboard->setText(text(), QClipboard::Selection);
+    const QScopedValueRollback<bool> ours(in_qlabel_, false);
+    clipboard->setText(text_, QClipboard::Selection);
   }
-  update();
+  announceSelection();
 }
 
-void ResultLabel::copyAll() const {
-  QGuiApplication::clipboard()->setText(text());
+void ResultLabel::copySelection() {
+  const QString selected = selectedText();
+  if (selected.isEmpty()) return;
+  const QScopedValueRollback<bool> ours(in_qlabel_, false);
+  QGuiApplication::clipboard()->setText(selected);
+}
+
+void ResultLabel::keepClipboardExact(QClipboard::Mode mode) {
+  // Only what QLabel's text control has just put there: a selection of the directed
+  // text, which becomes the same part of the text itself.
+  if (!in_qlabel_ || long_) return;
+  const QString selected = selectedText();
+  if (selected.isEmpty()) return;
+  const QScopedValueRollback<bool> ours(in_qlabel_, false);
+  QGuiApplication::clipboard()->setText(selected, mode);
+}
+
+void ResultLabel::announceSelection() {
+  const std::pair<qsizetype, qsizetype> now = selectionRange();
+  if (now == announced_selection_) return;
+  announced_selection_ = now;
+  if (!QAccessible::isActive()) return;
+  QAccessibleTextSelectionEvent changed(this, static_cast<int>(now.first),
+                                        static_cast<int>(now.second));
+  QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace olmiron

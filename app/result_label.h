@@ -2,13 +2,20 @@
 // width, which the window's edges may cut off, cheap to show however long it is.
 #pragma once
 
-#include <QHash>
+#include <QClipboard>
 #include <QLabel>
 #include <QRect>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/result_items.h"
+#include "app/result_runs.h"
 
 class QMenu;
+class QPainter;
 
 namespace olmiron {
 
@@ -19,41 +26,31 @@ namespace olmiron {
 [[nodiscard]] QString tooltip_text(const QString& text, qsizetype line_characters,
                                    qsizetype max_characters);
 
-// The part of a long text that a paint event draws: QChars [first, end) of the text,
-// lying from x `left` to x `right`.
-struct PaintedSlice {
-  qsizetype first = 0;
-  qsizetype end = 0;
-  qreal left = 0;
-  qreal right = 0;
-};
-
-// The slice of `text` to draw for the `exposed` rectangle, from the width of each code
-// point in `advances` (0 for one missing) and a known place: the code point boundary
-// `known`, which starts at x `known_x`. It holds every character that the rectangle's
-// columns touch, two more on each side where there are, for glyphs that overhang, and
-// no more than about 4 × the exposed width + 64 QChars, however many are zero-width.
-// An empty `exposed` gives an empty slice. Costs O(characters from `known` to the
-// exposed part, and of the slice).
-[[nodiscard]] PaintedSlice slice_to_paint(const QString& text,
-                                          const QHash<char32_t, qreal>& advances, qsizetype known,
-                                          qreal known_x, QRect exposed);
-
 // A QLabel for results of any length. Up to long_text_characters it is a plain
 // selectable QLabel. Beyond that QLabel's own layout (a QTextDocument laid out in full
 // for every size hint and paint, seconds for a megabyte, and blank past the 2^24
-// pixels a widget can be wide) is left out: the label measures its text once per
-// setText (O(n), one table look-up per character) and paints only the slice that the
-// paint event exposes, found by walking out from the text's middle (O(visible
-// characters)). Its width is then the text's, up to the widest a widget may be, and
-// the text stays centred on it either way. The whole text stays in QLabel, so text(),
-// the "text" property and the screen reader's name give all of it; keyboard select-all,
-// double-click and the context menu select and copy all of it. What a long text gives
-// up: selecting part of it with the mouse, kerning and right-to-left reordering across
-// the slice, and tab stops (control characters are drawn as spaces).
+// pixels a widget can be wide) is left out: the label lays its text out as runs once
+// per setText (ResultRuns: O(n), one table look-up per character of a plain script)
+// and paints only the runs that the paint event exposes (O(log n) to find them). Its
+// width is then the text's, up to the widest a widget may be, and the text stays
+// centred on it either way. Keyboard select-all, double-click and the context menu
+// select and copy all of a long text; what it gives up is selecting part of it with
+// the mouse, kerning in scripts that need no shaping, the reordering of mixed
+// directions inside one word across its runs (a word runs in its first strong
+// direction), and tab stops (control characters are drawn as spaces).
 //
-// setText, clear, selectedText and hasSelectedText hide QLabel's: call them through a
-// ResultLabel pointer.
+// On both paths each quoted word of a result is drawn in its own direction and the
+// list left to right, so that words stay in the order generated. The plain QLabel is
+// given the text with each word embedded in its direction (directed_text()), while
+// text(), the "text" property, selectedText(), every copy and the X11 selection are
+// the text itself. A screen reader gets the label as a static text named by the
+// result's start and length, with the whole result behind its text interface
+// (result_label_accessible.h). With the keyboard focus the label draws a focus frame
+// on the part the window shows, and a result cut off by the window shows whole, as on
+// hovering, in a tooltip that stays until the focus leaves or Escape is pressed.
+//
+// setText, clear, text, selectedText and hasSelectedText hide QLabel's: call them
+// through a ResultLabel pointer.
 class ResultLabel : public QLabel {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText)
@@ -68,8 +65,8 @@ class ResultLabel : public QLabel {
 
   ResultLabel(const QString& text, QWidget* parent);
 
-  // The label's whole text, as QLabel's text().
-  [[nodiscard]] QString text() const { return QLabel::text(); }
+  // The label's whole text, as it was set.
+  [[nodiscard]] QString text() const { return text_; }
   // Shows `text` as plain text on one line, resetting any selection.
   void setText(const QString& text);
   // Empties the label, as setText() with an empty text.
@@ -77,10 +74,26 @@ class ResultLabel : public QLabel {
   // The selected part of the text: all of it after a select-all on a long text.
   [[nodiscard]] QString selectedText() const;
   [[nodiscard]] bool hasSelectedText() const;
+  // The selection as QChars [first, end) of the text; {0, 0} when there is none.
+  [[nodiscard]] std::pair<qsizetype, qsizetype> selectionRange() const;
+  // Selects QChars [first, end) of the text (clamped to it), or places the cursor when
+  // the range is empty. A long text takes only the whole of it: any other range
+  // selects nothing.
+  void selectRange(qsizetype first, qsizetype end);
   // The label's context menu: copy the selection, select all.
   [[nodiscard]] std::unique_ptr<QMenu> createContextMenu();
   // Whether the text is wider than the part of it the parent widget shows.
   [[nodiscard]] bool isCutOff() const;
+  // The part of the label that its parent shows, in the label's coordinates.
+  [[nodiscard]] QRect shownPart() const;
+  // Where the character at `index` of the text is drawn, in the label's coordinates;
+  // `index` at the text's end gives the place after it.
+  [[nodiscard]] QRect characterRect(qsizetype index) const;
+  // The index of the character drawn at `point`, or of the nearer end.
+  [[nodiscard]] qsizetype characterAt(QPoint point) const;
+  // What a screen reader names the label by: the text when it is short, else its
+  // start and its length (accessible_name_of()). Worked out once per text.
+  [[nodiscard]] QString spokenName() const;
 
   [[nodiscard]] QSize sizeHint() const override;
   [[nodiscard]] QSize minimumSizeHint() const override;
@@ -92,23 +105,42 @@ class ResultLabel : public QLabel {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void measure(const QString& text);
   void selectAll();
-  void copyAll() const;
+  void copySelection();
+  void keepClipboardExact(QClipboard::Mode mode);
+  void showWholeTip();
+  void hideWholeTip();
+  void drawFocus(QPainter& painter) const;
+  void paintLong(QPaintEvent* event);
+  void announceSelection();
+  [[nodiscard]] QRectF lineRect() const;
 
+  QString text_;
+  std::vector<ItemSpan> items_;
+  // Where the plain label's directed text has its marks (mark_places()).
+  std::vector<qsizetype> marks_;
   bool long_ = false;
   bool all_selected_ = false;
-  // For a long text: the width of each distinct character, the text's whole width,
-  // and the index of the character that straddles its middle with the text's width
-  // before it.
-  QHash<char32_t, qreal> advances_;
-  qreal width_ = 0;
-  qsizetype middle_ = 0;
-  qreal before_middle_ = 0;
+  // For a long text: its layout.
+  ResultRuns runs_;
+  // While QLabel handles an event: a copy that its text control makes then is of the
+  // directed text, and is put right.
+  bool in_qlabel_ = false;
+  // The whole result while the keyboard focus is here, the label's child.
+  QLabel* whole_tip_ = nullptr;
+  // Where a press on the selection of a short text was, until it turns out a drag.
+  std::optional<QPoint> drag_from_;
+  mutable QString spoken_name_;
+  mutable bool spoken_name_known_ = false;
+  std::pair<qsizetype, qsizetype> announced_selection_{0, 0};
 };
 
 }  // namespace olmiron

@@ -1,5 +1,5 @@
-// Cutting the program's own messages down to a length a terminal line or a balloon can
-// carry, without splitting a UTF-8 character.
+// Cutting the program's own messages down to a length a terminal line or the window's
+// notice can carry, without splitting a UTF-8 character.
 #pragma once
 
 #include <cstddef>

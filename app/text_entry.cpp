@@ -5,11 +5,15 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QStringView>
+#include <QStyleHints>
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 
@@ -41,11 +45,23 @@ TextEntry::TextEntry(QWidget* parent, qsizetype excerpt_characters)
 
 QString TextEntry::text() const {
   if (!excerpted()) return QLineEdit::text();
-  return before_ + QLineEdit::text() + after_;
+  const QStringView placed(placed_.text);
+  QString whole;
+  whole.reserve(wholeSize());
+  whole.append(placed.first(excerpt_from_));
+  whole.append(QLineEdit::text());
+  whole.append(placed.sliced(excerpt_to_));
+  return whole;
 }
 
 void TextEntry::setText(const QString& text) {
+  undo_.clear();
+  redo_.clear();
   placeExcerpt(text, text.size(), text.size());
+}
+
+void TextEntry::clear() {
+  replaceRange(0, wholeSize(), QString());
 }
 
 void TextEntry::paste() {
@@ -65,7 +81,54 @@ void TextEntry::selectAll() {
     return;
   }
   const QString whole = text();
-  placeExcerpt(whole, whole.size(), 0);
+  moveExcerpt(whole, whole.size(), 0);
+}
+
+void TextEntry::undo() {
+  if (isReadOnly()) return;
+  bool typing_undone = false;
+  if (QLineEdit::isUndoAvailable()) {
+    redo_.clear();  // what we had to redo was before these edits
+    QLineEdit::undo();
+    // Typing over a selection is one step, as in QLineEdit: QLineEdit's first and ours.
+    if (QLineEdit::isUndoAvailable() || !typed_over_selection_) return;
+    typing_undone = true;
+  }
+  if (undo_.empty()) return;
+  std::optional<Snapshot> now;
+  if (!typing_undone) now = current();
+  if (QLineEdit::isRedoAvailable()) {
+    // QLineEdit's undone steps go with its history: they come back as one step of ours.
+    redo_.clear();
+    while (QLineEdit::isRedoAvailable()) QLineEdit::redo();
+    redo_.push_back(current());
+  }
+  if (now) redo_.push_back(*std::move(now));
+  const Snapshot earlier = std::move(undo_.back());
+  undo_.pop_back();
+  placeExcerpt(earlier.text, earlier.cursor, earlier.anchor);
+}
+
+void TextEntry::redo() {
+  if (isReadOnly()) return;
+  if (QLineEdit::isRedoAvailable()) {
+    QLineEdit::redo();
+    return;
+  }
+  if (QLineEdit::isUndoAvailable()) redo_.clear();  // edited since: nothing of ours to redo
+  if (redo_.empty()) return;
+  pushUndo(current());
+  const Snapshot later = std::move(redo_.back());
+  redo_.pop_back();
+  placeExcerpt(later.text, later.cursor, later.anchor);
+}
+
+bool TextEntry::isUndoAvailable() const {
+  return QLineEdit::isUndoAvailable() || !undo_.empty();
+}
+
+bool TextEntry::isRedoAvailable() const {
+  return QLineEdit::isRedoAvailable() || (!QLineEdit::isUndoAvailable() && !redo_.empty());
 }
 
 QString TextEntry::selectedText() const {
@@ -79,21 +142,26 @@ bool TextEntry::hasSelectedText() const {
 }
 
 qsizetype TextEntry::cursorInText() const {
-  return before_.size() + cursorPosition();
+  return excerpt_from_ + cursorPosition();
 }
 
 std::pair<qsizetype, qsizetype> TextEntry::selectionInText() const {
   const qsizetype cursor = cursorInText();
   if (outer_anchor_) {
     const qsizetype anchor = outer_anchor_->after
-                                 ? before_.size() + QLineEdit::text().size() + outer_anchor_->index
+                                 ? excerpt_from_ + QLineEdit::text().size() + outer_anchor_->index
                                  : outer_anchor_->index;
     return {anchor, cursor};
   }
   if (!QLineEdit::hasSelectedText()) return {cursor, cursor};
   const qsizetype local_anchor =
       cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
-  return {before_.size() + local_anchor, cursor};
+  return {excerpt_from_ + local_anchor, cursor};
+}
+
+TextEntry::Snapshot TextEntry::current() const {
+  const auto [anchor, cursor] = selectionInText();
+  return {.text = text(), .cursor = cursor, .anchor = anchor};
 }
 
 void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
@@ -104,8 +172,10 @@ void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype a
         whole, std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_));
     end = whole_code_points(whole, std::min(whole.size(), start + excerpt_));
   }
-  before_ = whole.left(start);
-  after_ = whole.mid(end);
+  placed_ = {.text = whole, .cursor = cursor, .anchor = anchor};
+  excerpt_from_ = start;
+  excerpt_to_ = end;
+  typed_over_selection_ = false;
   QLineEdit::setText(whole.mid(start, end - start));
   outer_anchor_.reset();
   const auto local_cursor = static_cast<int>(cursor - start);
@@ -122,12 +192,45 @@ void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype a
   }
 }
 
+void TextEntry::moveExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
+  keepEditsSincePlacement(whole);
+  placeExcerpt(whole, cursor, anchor);
+}
+
+void TextEntry::keepEditsSincePlacement(const QString& now) {
+  if (!QLineEdit::isUndoAvailable() || now == placed_.text) return;
+  pushUndo(placed_);
+  redo_.clear();
+}
+
+void TextEntry::pushUndo(Snapshot snapshot) {
+  undo_.push_back(std::move(snapshot));
+  qsizetype kept = 0;
+  for (const Snapshot& step : undo_) kept += step.text.size();
+  while (undo_.size() > 1 && (undo_.size() > max_undo_steps || kept > max_undo_characters)) {
+    kept -= undo_.front().text.size();
+    undo_.pop_front();
+  }
+}
+
+void TextEntry::replaceRange(qsizetype from, qsizetype to, const QString& with) {
+  if (from == to && with.isEmpty()) return;
+  Snapshot before = current();
+  keepEditsSincePlacement(before.text);
+  const QStringView was(before.text);
+  QString after;
+  after.reserve(was.size() - (to - from) + with.size());
+  after.append(was.first(from));
+  after.append(with);
+  after.append(was.sliced(to));
+  pushUndo(std::move(before));
+  redo_.clear();
+  placeExcerpt(after, from + with.size(), from + with.size());
+}
+
 void TextEntry::replaceSelection(const QString& with) {
   const auto [anchor, cursor] = selectionInText();
-  const qsizetype from = std::min(anchor, cursor);
-  QString whole = text();
-  whole.replace(from, std::abs(cursor - anchor), with);
-  placeExcerpt(whole, from + with.size(), from + with.size());
+  replaceRange(std::min(anchor, cursor), std::max(anchor, cursor), with);
 }
 
 void TextEntry::copySelection() const {
@@ -148,11 +251,11 @@ void TextEntry::settle() {
   const qsizetype cursor = cursorPosition();
   const qsizetype margin = excerpt_ / 4;
   const bool near_edge =
-      (!before_.isEmpty() && cursor < margin) || (!after_.isEmpty() && shown - cursor < margin);
-  const bool fits_whole = excerpted() && before_.size() + shown + after_.size() <= 2 * excerpt_;
+      (excerpt_from_ > 0 && cursor < margin) || (sizeAfter() > 0 && shown - cursor < margin);
+  const bool fits_whole = excerpted() && wholeSize() <= 2 * excerpt_;
   if (shown > 2 * excerpt_ || near_edge || fits_whole) {
     const auto [anchor, whole_cursor] = selectionInText();
-    placeExcerpt(text(), whole_cursor, anchor);
+    moveExcerpt(text(), whole_cursor, anchor);
   }
 }
 
@@ -182,27 +285,33 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
     paste();
     return;
   }
+  // Ours and QLineEdit's steps, in order, whether or not the text is excerpted now.
+  if (event->matches(QKeySequence::Undo)) {
+    undo();
+    return;
+  }
+  if (event->matches(QKeySequence::Redo)) {
+    redo();
+    return;
+  }
   if (!excerpted()) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  const auto whole_end = [this] {
-    return before_.size() + QLineEdit::text().size() + after_.size();
-  };
   if (event->matches(QKeySequence::SelectAll)) {
     selectAll();
   } else if (matches_any(event, {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock,
                                  QKeySequence::MoveToStartOfDocument})) {
-    placeExcerpt(text(), 0, 0);
+    moveExcerpt(text(), 0, 0);
   } else if (matches_any(event, {QKeySequence::MoveToEndOfLine, QKeySequence::MoveToEndOfBlock,
                                  QKeySequence::MoveToEndOfDocument})) {
-    placeExcerpt(text(), whole_end(), whole_end());
+    moveExcerpt(text(), wholeSize(), wholeSize());
   } else if (matches_any(event, {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock,
                                  QKeySequence::SelectStartOfDocument})) {
-    placeExcerpt(text(), 0, selectionInText().first);
+    moveExcerpt(text(), 0, selectionInText().first);
   } else if (matches_any(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock,
                                  QKeySequence::SelectEndOfDocument})) {
-    placeExcerpt(text(), whole_end(), selectionInText().first);
+    moveExcerpt(text(), wholeSize(), selectionInText().first);
   } else if (!outer_anchor_ || !keyOverOuterSelection(event)) {
     QLineEdit::keyPressEvent(event);
   }
@@ -225,10 +334,13 @@ bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
     const qsizetype to = event->matches(QKeySequence::MoveToPreviousChar)
                              ? std::min(anchor, cursor)
                              : std::max(anchor, cursor);
-    placeExcerpt(text(), to, to);
+    moveExcerpt(text(), to, to);
   } else {
     // Typing replaces the whole selection: it goes first, then QLineEdit types.
-    if (types_text(event) && !isReadOnly()) replaceSelection(QString());
+    if (types_text(event) && !isReadOnly()) {
+      replaceSelection(QString());
+      typed_over_selection_ = true;
+    }
     return false;
   }
   return true;
@@ -238,6 +350,7 @@ void TextEntry::inputMethodEvent(QInputMethodEvent* event) {
   // Text committed over a selection replaces all of it, as typing does.
   if (outer_anchor_ && !event->commitString().isEmpty() && !isReadOnly()) {
     replaceSelection(QString());
+    typed_over_selection_ = true;
   }
   QLineEdit::inputMethodEvent(event);
 }
@@ -255,38 +368,48 @@ void TextEntry::focusInEvent(QFocusEvent* event) {
 }
 
 void TextEntry::contextMenuEvent(QContextMenuEvent* event) {
-  // Qt's own menu, unless the text or the clipboard's is long enough to need ours.
-  const qsizetype pasted = QGuiApplication::clipboard()->text().size();
-  if (!excerpted() && QLineEdit::text().size() + pasted <= 2 * excerpt_) {
-    QLineEdit::contextMenuEvent(event);
-    return;
-  }
   const std::unique_ptr<QMenu> menu = createContextMenu();
   menu->exec(event->globalPos());
 }
 
 std::unique_ptr<QMenu> TextEntry::createContextMenu() {
   auto menu = std::make_unique<QMenu>();
+  menu->setObjectName(QStringLiteral("qt_edit_menu"));
   const bool selected = hasSelectedText();
   const bool editable = !isReadOnly();
-  QAction* cut = menu->addAction(QStringLiteral("Вырезать"));
-  cut->setEnabled(selected && editable);
-  QObject::connect(cut, &QAction::triggered, this, [this] {
+  const auto [anchor, cursor] = selectionInText();
+  const bool all_selected = std::abs(cursor - anchor) == wholeSize();
+  // An item as QLineEdit makes it: Qt's text in Qt's translation, the shortcut's name
+  // after a tab, the theme's icon and the same object name.
+  const auto add = [this, &menu](const char* name, const char* english,
+                                 std::optional<QKeySequence::StandardKey> key, bool enabled,
+                                 const auto& act) {
+    QString text = QLineEdit::tr(english);
+    if (key && QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
+      text += u'\t' + QKeySequence(*key).toString(QKeySequence::NativeText);
+    }
+    QAction* item = menu->addAction(text);
+    item->setObjectName(QString::fromLatin1(name));
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+    if (!icon.isNull()) item->setIcon(icon);
+    item->setEnabled(enabled);
+    QObject::connect(item, &QAction::triggered, this, act);
+  };
+  add("edit-undo", "&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
+  add("edit-redo", "&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+  menu->addSeparator();
+  add("edit-cut", "Cu&t", QKeySequence::Cut, editable && selected, [this] {
     copySelection();
     replaceSelection(QString());
   });
-  QAction* copy = menu->addAction(QStringLiteral("Копировать"));
-  copy->setEnabled(selected);
-  QObject::connect(copy, &QAction::triggered, this, [this] { copySelection(); });
-  QAction* paste_here = menu->addAction(QStringLiteral("Вставить"));
-  paste_here->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
-  QObject::connect(paste_here, &QAction::triggered, this, [this] { paste(); });
-  QAction* remove = menu->addAction(QStringLiteral("Удалить"));
-  remove->setEnabled(selected && editable);
-  QObject::connect(remove, &QAction::triggered, this, [this] { replaceSelection(QString()); });
+  add("edit-copy", "&Copy", QKeySequence::Copy, selected, [this] { copySelection(); });
+  add("edit-paste", "&Paste", QKeySequence::Paste,
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+  add("edit-delete", "Delete", std::nullopt, editable && selected,
+      [this] { replaceSelection(QString()); });
   menu->addSeparator();
-  QAction* select_all = menu->addAction(QStringLiteral("Выделить всё"));
-  QObject::connect(select_all, &QAction::triggered, this, [this] { selectAll(); });
+  add("select-all", "Select All", QKeySequence::SelectAll, wholeSize() > 0 && !all_selected,
+      [this] { selectAll(); });
   return menu;
 }
 

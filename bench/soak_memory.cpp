@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
   ::dup2(saved_stderr, STDERR_FILENO);
   std::printf(
       "%d presses failed, all in the dead-end rounds (one round in %d); %lld windows "
-      "at the end, the balloon included\n",
+      "at the end\n",
       failed, soak::dead_end_every, static_cast<long long>(QApplication::topLevelWidgets().size()));
   window.close();
   ::close(saved_stderr);

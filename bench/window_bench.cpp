@@ -1,6 +1,7 @@
 // The window with huge texts, offscreen: how long the result label takes from a new
-// text to its first paint as results grow from 10^3 to 10^7 characters (Google
-// Benchmark, with its complexity fit), then a harness that prints what the entry costs
+// text to its first paint as results grow from 10^3 to 10^7 characters, of nine equal
+// Latin words, nine different ones and nine different Arabic ones (Google Benchmark,
+// with its complexity fit), then a harness that prints what the entry costs
 // with 1 MB and 10 MB in it: the CPU the idle event loop takes over ten seconds, the
 // time a click and a key take to be answered, and a paste's. A plain QLineEdit with the
 // same text is measured beside it, for the difference.
@@ -63,8 +64,22 @@ QString result_of(std::int64_t characters, char16_t letter) {
   return result + QStringLiteral("']");
 }
 
-void BM_ResultLabelFirstPaint(benchmark::State& state) {
-  const QString texts[] = {result_of(state.range(0), u'x'), result_of(state.range(0), u'y')};
+// A result of nine different words, about `characters` long in all, each `piece`
+// repeated after a letter of its own.
+QString result_of_different_words(std::int64_t characters, const QString& piece,
+                                  char16_t first_letter) {
+  const qsizetype length = std::max<qsizetype>(characters / 9 - 4, 1);
+  QString result = QStringLiteral("[");
+  for (int i = 0; i < 9; ++i) {
+    QString word =
+        QChar(static_cast<char16_t>(first_letter + i)) + piece.repeated(length / piece.size() + 1);
+    word.truncate(length);
+    result += (i == 0 ? QStringLiteral("'") : QStringLiteral(", '")) + word + u'\'';
+  }
+  return result + u']';
+}
+
+void first_paints(benchmark::State& state, const QString (&texts)[2]) {
   const PaintCounter painted(olmiron::answerr);
   int which = 0;
   for (auto _ : state) {
@@ -77,7 +92,38 @@ void BM_ResultLabelFirstPaint(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
+
+void BM_ResultLabelFirstPaint(benchmark::State& state) {
+  const QString texts[] = {result_of(state.range(0), u'x'), result_of(state.range(0), u'y')};
+  first_paints(state, texts);
+}
 BENCHMARK(BM_ResultLabelFirstPaint)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Nine different Latin words: nothing is laid out once for several words.
+void BM_ResultLabelFirstPaintDifferentWords(benchmark::State& state) {
+  const QString texts[] = {result_of_different_words(state.range(0), QStringLiteral("x"), u'a'),
+                           result_of_different_words(state.range(0), QStringLiteral("y"), u'a')};
+  first_paints(state, texts);
+}
+BENCHMARK(BM_ResultLabelFirstPaintDifferentWords)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// Nine different Arabic words, which are shaped: a repeated word's runs are measured
+// once each.
+void BM_ResultLabelFirstPaintArabic(benchmark::State& state) {
+  const QString texts[] = {
+      result_of_different_words(state.range(0), QStringLiteral("مرحبا"), u'\u0628'),
+      result_of_different_words(state.range(0), QStringLiteral("سلام"), u'\u0628')};
+  first_paints(state, texts);
+}
+BENCHMARK(BM_ResultLabelFirstPaintArabic)
     ->RangeMultiplier(10)
     ->Range(1'000, 10'000'000)
     ->Unit(benchmark::kMillisecond)

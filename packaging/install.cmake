@@ -31,12 +31,13 @@ install(SCRIPT ${OLMIRON_PACKAGING_STAGING}/install_desktop_entry.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${OLMIRON_PACKAGING_STAGING}/changelog @ONLY)
 
 # The day of a Debian changelog's latest entry, as YYYY-MM-DD, read from the entry's
-# trailer line " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" as it is written there.
+# trailer line " -- Maintainer  Thu, 24 Dec 2026 05:22:23 +0000" as it is written there;
+# given a third name, also the entry's time in seconds since 1970, UTC.
 function(latest_changelog_day changelog out)
   file(STRINGS ${changelog} trailers REGEX "^ -- ")
   list(GET trailers 0 trailer)
-  if(NOT trailer MATCHES
-     "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) [0-9:]+ [-+][0-9]+$")
+  if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) \
+([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
     message(FATAL_ERROR "${changelog}: no date in the latest entry's line '${trailer}'")
   endif()
   set(day ${CMAKE_MATCH_1})
@@ -47,6 +48,22 @@ function(latest_changelog_day changelog out)
     message(FATAL_ERROR "${changelog}: no month in the latest entry's line '${trailer}'")
   endif()
   math(EXPR month "${month} + 1")
+  if(ARGC GREATER 2)
+    # Days since 1970-01-01 of a day of the Gregorian calendar, counted in years that
+    # begin in March, so that the leap day is the last day of its year.
+    if(month LESS_EQUAL 2)
+      math(EXPR march_year "${year} - 1")
+    else()
+      set(march_year ${year})
+    endif()
+    math(EXPR day_of_year "(153 * ((${month} + 9) % 12) + 2) / 5 + ${day} - 1")
+    math(EXPR days "${march_year} * 365 + ${march_year} / 4 - ${march_year} / 100 \
++ ${march_year} / 400 + ${day_of_year} - 719468")
+    math(EXPR zone "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+    math(EXPR epoch "${days} * 86400 + ${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 \
++ ${CMAKE_MATCH_6} - ${zone}")
+    set(${ARGV2} ${epoch} PARENT_SCOPE)
+  endif()
   foreach(part month day)
     string(LENGTH ${${part}} digits)
     if(digits EQUAL 1)

@@ -47,4 +47,62 @@ window.
 Started from a terminal, it writes a detailed trace of every step to standard
 output. Started from the menu, it writes nothing there.]])
 
+# Two builds of one commit make the same package, bit for bit, wherever, whenever and by
+# whomever they run. Every file in it carries one time, SOURCE_DATE_EPOCH: the
+# environment's when the build is configured with one, else the time of the source's last
+# git commit, else, in a source without git such as a tarball, the time of the
+# changelog's latest entry. A cpack run whose environment has SOURCE_DATE_EPOCH takes
+# that one instead.
+function(source_date_epoch out)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+    set(origin "from the environment")
+  else()
+    latest_changelog_day(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/changelog.in day epoch)
+    set(origin "from the changelog's latest entry")
+    find_package(Git QUIET)
+    if(Git_FOUND)
+      execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
+                      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE failed
+                      OUTPUT_VARIABLE top ERROR_VARIABLE error OUTPUT_STRIP_TRAILING_WHITESPACE)
+      file(REAL_PATH ${PROJECT_SOURCE_DIR} source)
+      if(failed AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+        string(STRIP "${error}" error)
+        string(APPEND origin ", as git cannot read the checkout: ${error}")
+      endif()
+      # Only a checkout of this very tree: a tarball unpacked inside another repository
+      # must not take that one's commit.
+      if(NOT failed AND top STREQUAL source)
+        execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE failed
+                        OUTPUT_VARIABLE commit_time ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT failed)
+          set(epoch ${commit_time})
+          set(origin "from the last commit")
+          # A new commit, or another one checked out, configures the build again.
+          execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --path-format=absolute
+                                  --git-path HEAD --git-path logs/HEAD
+                          WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                          OUTPUT_VARIABLE git_files OUTPUT_STRIP_TRAILING_WHITESPACE)
+          string(REPLACE "\n" ";" git_files "${git_files}")
+          foreach(file IN LISTS git_files)
+            if(EXISTS ${file})
+              set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+            endif()
+          endforeach()
+        endif()
+      endif()
+    endif()
+  endif()
+  if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: '${epoch}'")
+  endif()
+  message(STATUS "SOURCE_DATE_EPOCH ${epoch}, ${origin}")
+  set(${out} ${epoch} PARENT_SCOPE)
+endfunction()
+source_date_epoch(CPACK_OLMIRON_SOURCE_DATE_EPOCH)
+# CPack's own package varies with the umask, however it is configured; this script makes
+# it again with dpkg-deb, the same each time (it says how).
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/reproducible_deb.cmake)
+
 include(CPack)

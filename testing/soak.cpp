@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolTip>
 #include <random>
 
+#include "app/failure_notice.h"
 #include "app/program.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,7 +24,7 @@ namespace soak {
 namespace {
 
 // A click, and then what the event loop does before the next one: paint, and deliver
-// what Qt posted meanwhile (without this, the platform's events for each balloon pile
+// what Qt posted meanwhile (without this, the platform's events for each notice pile
 // up, which no running program sees).
 void click(QPushButton* pressed) {
   QTest::mouseClick(pressed, Qt::LeftButton);
@@ -64,9 +64,8 @@ RoundResult run_round(int round) {
   click(olmiron::change);
   for (int press = 0; press < presses_per_round; ++press) {
     QTest::mouseClick(olmiron::button, Qt::LeftButton);
-    // Looked at before the event loop runs: the offscreen platform takes a balloon
-    // down at the first event.
-    const bool failed = QToolTip::isVisible();
+    const auto* notice = olmiron::root->findChild<olmiron::FailureNotice*>();
+    const bool failed = notice != nullptr && notice->isVisible();
     QApplication::processEvents();
     if (failed) {
       ++result.failed_presses;

@@ -12,7 +12,7 @@ namespace soak {
 inline constexpr int rounds = 1000;
 inline constexpr int presses_per_round = 10;
 // Every this many rounds the text is one whose chain fails every press, so that the
-// failure path (the report and the balloon) is soaked too.
+// failure path (the report and the notice) is soaked too.
 inline constexpr int dead_end_every = 50;
 
 [[nodiscard]] inline bool is_dead_end_round(int round) {
@@ -36,7 +36,7 @@ struct RoundResult {
 };
 
 // Rebuilds the chain from text_for_round(round) as a user does, then presses Generate
-// presses_per_round times. A press failed when it put up the failure balloon, which
+// presses_per_round times. A press failed when it put up the failure notice, which
 // each action first takes down.
 RoundResult run_round(int round);
 

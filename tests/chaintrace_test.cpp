@@ -285,6 +285,162 @@ TEST(Chaintrace, CallsAndWhatTheyWrite) {
   }
 }
 
+// How --steps, --times and --seed read their value: decimal digits only, leading zeros
+// allowed, from 0 to 2^64 - 1. Anything else stops the call with status 2 and one line
+// that tells a number too large from text that is no number, junk after too many digits
+// included. The values are read before FILE, so standard input does not matter.
+TEST(Chaintrace, OptionValuesAreDecimalWholeNumbers) {
+  const std::string largest = std::to_string(std::numeric_limits<std::uint64_t>::max());
+  const struct {
+    std::string_view name;
+    std::string value;
+    bool too_large;     // false: not a number
+    std::string shown;  // the value as the line quotes it
+  } refused[] = {
+      {.name = "one more than the largest",
+       .value = "18446744073709551616",
+       .too_large = true,
+       .shown = "'18446744073709551616'"},
+      {.name = "twenty nines",
+       .value = "99999999999999999999",
+       .too_large = true,
+       .shown = "'99999999999999999999'"},
+      {.name = "one more than the largest, after a leading zero",
+       .value = "018446744073709551616",
+       .too_large = true,
+       .shown = "'018446744073709551616'"},
+      {.name = "a thousand nines, quoted by their start",
+       .value = std::string(1000, '9'),
+       .too_large = true,
+       .shown = "'" + std::string(59, '9') + "…' (1000 символов)"},
+      {.name = "too large, then junk",
+       .value = "99999999999999999999x",
+       .too_large = false,
+       .shown = "'99999999999999999999x'"},
+      {.name = "too large, then a space",
+       .value = "99999999999999999999 ",
+       .too_large = false,
+       .shown = "'99999999999999999999 '"},
+      {.name = "a plus sign", .value = "+5", .too_large = false, .shown = "'+5'"},
+      {.name = "a minus sign", .value = "-1", .too_large = false, .shown = "'-1'"},
+      {.name = "minus zero", .value = "-0", .too_large = false, .shown = "'-0'"},
+      {.name = "a lone minus", .value = "-", .too_large = false, .shown = "'-'"},
+      {.name = "a space before", .value = " 5", .too_large = false, .shown = "' 5'"},
+      {.name = "a space after", .value = "5 ", .too_large = false, .shown = "'5 '"},
+      {.name = "a line feed after", .value = "5\n", .too_large = false, .shown = "'5\\n'"},
+      {.name = "empty", .value = "", .too_large = false, .shown = "''"},
+      {.name = "junk after", .value = "5x", .too_large = false, .shown = "'5x'"},
+      {.name = "hexadecimal", .value = "0x10", .too_large = false, .shown = "'0x10'"},
+      {.name = "an exponent", .value = "1e3", .too_large = false, .shown = "'1e3'"},
+      {.name = "a fraction", .value = "5.0", .too_large = false, .shown = "'5.0'"},
+      {.name = "a fullwidth digit", .value = "５", .too_large = false, .shown = "'５'"},
+  };
+  for (const std::string_view option : {"--steps", "--times", "--seed"}) {
+    for (const auto& c : refused) {
+      SCOPED_TRACE(std::string(option) + ", " + std::string(c.name));
+      const Outcome outcome =
+          run_shell(tool + " say - " + std::string(option) + " '" + c.value + "' < /dev/null");
+      EXPECT_EQ(outcome.status, 2);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_EQ(outcome.err, "chaintrace: " + std::string(option) +
+                                 (c.too_large ? " is at most " + largest + ", not "
+                                              : " takes a whole number, not ") +
+                                 c.shown + "\n");
+    }
+  }
+
+  // Where the options differ: what the value does. A walk on "a a" writes the same
+  // trace whatever the seed, so the rows of --steps and --times run unseeded.
+  const std::string seed_text(fixtures::seed_text);
+  const std::string dead_end_on_b =
+      trace_lines({"[{'_word': 'b'}] input list 2 say", "{'_word': 'b'} wordn", "[]"});
+  constexpr std::size_t whole = std::numeric_limits<std::size_t>::max();
+  const struct {
+    std::string_view option;
+    std::string value;
+    std::string text;  // on standard input
+    int status;
+    std::string out;
+    std::string err;
+    // Standard output is read up to about this many bytes and then closed, which
+    // ends an endless run; `out` must begin the same.
+    std::size_t out_limit = whole;
+  } taken[] = {
+      {.option = "--steps",
+       .value = "0",
+       .text = "a a",
+       .status = 0,
+       .out = library_say_trace("a a", 0, 1, 0),
+       .err = ""},
+      {.option = "--steps",
+       .value = "007",
+       .text = "a a",
+       .status = 0,
+       .out = library_say_trace("a a", 7, 1, 0),
+       .err = ""},
+      {.option = "--steps",
+       .value = std::string(30, '0') + "8",
+       .text = "a a",
+       .status = 0,
+       .out = library_say_trace("a a", 8, 1, 0),
+       .err = ""},
+      // Taken, and the walk meets its dead end at the first step.
+      {.option = "--steps",
+       .value = largest,
+       .text = "b",
+       .status = 1,
+       .out = dead_end_on_b,
+       .err = "chaintrace: тупик: у слова 'b' нет продолжения, которое можно выбрать\n"},
+      {.option = "--times", .value = "0", .text = "a a", .status = 0, .out = "", .err = ""},
+      {.option = "--times",
+       .value = "003",
+       .text = "a a",
+       .status = 0,
+       .out = library_say_trace("a a", 8, 3, 0),
+       .err = ""},
+      {.option = "--times",
+       .value = largest,
+       .text = "a a",
+       .status = 0,
+       .out = library_say_trace("a a", 8, 100, 0),
+       .err = "",
+       .out_limit = 10'000},
+      {.option = "--seed",
+       .value = "0",
+       .text = seed_text,
+       .status = 0,
+       .out = library_say_trace(seed_text, 8, 1, 0),
+       .err = ""},
+      {.option = "--seed",
+       .value = "007",
+       .text = seed_text,
+       .status = 0,
+       .out = library_say_trace(seed_text, 8, 1, 7),
+       .err = ""},
+      {.option = "--seed",
+       .value = largest,
+       .text = seed_text,
+       .status = 0,
+       .out = library_say_trace(seed_text, 8, 1, std::numeric_limits<std::uint64_t>::max()),
+       .err = ""},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    const Outcome outcome = run_shell("printf '%s' '" + c.text + "' | " + tool + " say - " +
+                                          std::string(c.option) + " " + c.value,
+                                      c.out_limit);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+    if (c.out_limit == whole) {
+      EXPECT_EQ(outcome.out, c.out);
+    } else {
+      ASSERT_GE(c.out.size(), c.out_limit);
+      ASSERT_GE(outcome.out.size(), c.out_limit);
+      EXPECT_EQ(outcome.out.substr(0, c.out_limit), c.out.substr(0, c.out_limit));
+    }
+  }
+}
+
 // Where it spun for ever before, it must now end on its own once nobody reads it:
 // `timeout` ends it after 30 s otherwise (status 124). The bound is generous on
 // purpose, for a loaded machine, and says nothing about speed.

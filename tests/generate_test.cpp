@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "markov/build.h"
 #include "testing/chain_fixtures.h"
+#include "testing/literal_builder/literal_walker.h"
 #include "tests/trace_lines.h"
+#include "textform/textform.h"
 
 namespace {
 
@@ -178,7 +186,7 @@ TEST(Say, TraceOfAWalkOnABA) {
                      "[{'_word': 'a', 'b': 100}, {'_word': 'b', 'a': 100}] input list 2 say",
                      "{'_word': 'a', 'b': 100} wordn",
                      // From a to b: the weights, the position, the word left, the scan
-                     // over chain parts 0 and 1, and the index of the one found.
+                     // over the chain's first two parts, and the index of the one found.
                      "[100]",
                      "1",
                      "a",
@@ -195,6 +203,151 @@ TEST(Say, TraceOfAWalkOnABA) {
                      "a nextword",
                      "0 b",
                  }));
+}
+
+// A text of at least `bytes` bytes for a long walk: a random walk over `words` made-up
+// words, each of which is followed by one of three words of its own. Every word thus
+// repeats with a few followers, and the text ends on a word it has had before, so the
+// chain has no dead end. The words mix Cyrillic, four-byte characters, both quotation
+// marks and escapes, and one of them is the empty word.
+std::string graph_walk_text(std::size_t words, std::size_t bytes, std::uint32_t seed) {
+  const std::string_view shapes[] = {"слово", "it's", "таб\t", "\"и'", "\U0001F600", "back\\", "ё"};
+  const auto word = [&](std::size_t i) {
+    return i == 0 ? std::string() : std::string(shapes[i % std::size(shapes)]) + std::to_string(i);
+  };
+  std::mt19937 random(seed);
+  std::vector<std::array<std::size_t, 3>> next(words);
+  for (auto& successors : next) {
+    for (std::size_t& successor : successors) successor = random() % words;
+  }
+  std::vector<bool> seen(words, false);
+  std::size_t at = random() % words;
+  std::string text = word(at);
+  seen[at] = true;
+  while (true) {
+    at = next[at][random() % 3];
+    text += ' ';
+    text += word(at);
+    if (text.size() >= bytes && seen[at]) return text;
+    seen[at] = true;
+  }
+}
+
+// What a walk gave: its words, or the message of the dead end it met, and its trace.
+struct Walked {
+  std::vector<std::string> words;
+  std::string dead_end;
+  std::string trace;
+};
+
+// Runs `walk(trace)`, which appends its trace to `trace` and gives the words.
+template <class Walk>
+Walked walked(const Walk& walk) {
+  Walked result;
+  try {
+    result.words = walk(result.trace);
+  } catch (const markov::DeadEnd& dead_end) {
+    result.dead_end = dead_end.what();
+  }
+  return result;
+}
+
+// Where two long traces part, and the lines there, instead of megabytes of both.
+std::string first_difference(std::string_view fast, std::string_view literal) {
+  const auto [in_fast, in_literal] = std::ranges::mismatch(fast, literal);
+  const auto at = static_cast<std::size_t>(in_fast - fast.begin());
+  if (at == fast.size() && at == literal.size()) return "the same";
+  const std::size_t from = at < 80 ? 0 : at - 80;
+  return "from byte " + std::to_string(at) + " of " + std::to_string(fast.size()) + " and " +
+         std::to_string(literal.size()) +
+         ":\nfast:    " + textform::quoted(fast.substr(from, 160)) +
+         "\nliteral: " + textform::quoted(literal.substr(from, 160));
+}
+
+// Walks over chains of a few kilobytes to more than a megabyte of text, most of them
+// longer than the trace writer's block (256 KiB), so that the scan's lines, the chain's
+// line and long words fill and refill it, held to the literal walk with the same
+// scripted draws.
+TEST(Say, MatchesTheLiteralWalkByteForByte) {
+  constexpr std::size_t kib = 1024;  // bytes
+  constexpr std::size_t mib = 1024 * kib;
+  // Two words, each longer than the writer's block, quoted and standing alone.
+  std::string long_a;
+  std::string long_b = "it's\t";
+  for (int i = 0; i < 140'000; ++i) {
+    long_a += "ж";
+    long_b += "ё";
+  }
+  const struct {
+    std::string_view name;
+    std::string text;
+    std::size_t chain_bytes;  // the chain's text form is at least this long
+    std::size_t steps;
+    // The text's last word occurs only there, so its part is the chain's last and has no
+    // followers. The walk starts on the word before it and steps to it first: a scan
+    // over the whole chain, then a dead end.
+    bool into_the_dead_end = false;
+  } cases[] = {
+      {.name = "4 KiB",
+       .text = graph_walk_text(100, 4 * kib, 1),
+       .chain_bytes = 4 * kib,
+       .steps = 200},
+      {.name = "128 KiB",
+       .text = graph_walk_text(3'000, 128 * kib, 2),
+       .chain_bytes = 128 * kib,
+       .steps = 40},
+      {.name = "1 MiB", .text = graph_walk_text(24'000, mib, 3), .chain_bytes = mib, .steps = 12},
+      {.name = "1 MiB, into a dead end after a scan of the whole chain",
+       .text = graph_walk_text(24'000, mib, 4) + " конец",
+       .chain_bytes = mib,
+       .steps = 8,
+       .into_the_dead_end = true},
+      {.name = "1 MiB of two words, each longer than the writer's block",
+       .text = long_a + " " + long_b + " " + long_a + " " + long_b,
+       .chain_bytes = mib,
+       .steps = 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Chain chain = build(c.text);
+    ASSERT_GE(c.text.size(), c.chain_bytes);
+    ASSERT_GE(markov::chain_text(chain).size(), c.chain_bytes);
+    std::vector<std::size_t> draws;
+    std::mt19937 random(static_cast<std::uint32_t>(c.text.size()));
+    if (c.into_the_dead_end) {
+      const std::vector<std::string_view> tokens = markov::split(c.text);
+      const std::string_view before_last = tokens[tokens.size() - 2];
+      const auto start = std::ranges::find(chain, before_last, &ChainPart::word);
+      ASSERT_NE(start, chain.end());
+      ASSERT_EQ(chain[start->followers.front().part].word, "конец");
+      ASSERT_GE(start->followers.front().weight, 2);  // so that 1 takes it
+      draws = {static_cast<std::size_t>(start - chain.begin()), 1};
+    } else {
+      draws = {random() % chain.size()};
+    }
+    // Enough numbers for every step and its redraws; the literal draw takes one more
+    // at a dead end, as it learns only then that no number can be taken.
+    while (draws.size() < 4 * c.steps + 16) draws.push_back(random() % 100 + 1);
+
+    const Walked fast = walked([&](std::string& out) {
+      TraceWriter trace = TraceWriter::capturing(out);
+      markov::UniformDraw draw = scripted(draws, chain.size());
+      return markov::say(chain, c.steps, draw, trace);
+    });
+    const literal::MapChain maps = literal::as_maps(chain);
+    const Walked literal = walked([&](std::string& out) {
+      markov::UniformDraw draw = scripted(draws, chain.size());
+      return literal::say(maps, c.steps, draw, out);
+    });
+    EXPECT_EQ(fast.words, literal.words);
+    EXPECT_EQ(fast.dead_end, literal.dead_end);
+    EXPECT_EQ(fast.dead_end.empty(), !c.into_the_dead_end) << fast.dead_end;
+    if (!c.into_the_dead_end) {
+      EXPECT_EQ(fast.words.size(), c.steps + 1);
+    }
+    EXPECT_EQ(fast.trace.size(), literal.trace.size());
+    EXPECT_TRUE(fast.trace == literal.trace) << first_difference(fast.trace, literal.trace);
+  }
 }
 
 TEST(Say, DeadEndsFailTheWholeWalk) {

@@ -133,7 +133,8 @@ char enclosing_mark(std::string_view word) {
   return in_quotation_marks ? '"' : '\'';
 }
 
-// "1 символ", "3 символа", "60 символов": the count with the noun in its Russian form.
+}  // namespace
+
 std::string characters_phrase(std::size_t count) {
   std::string out;
   append_integer(out, static_cast<std::int64_t>(count));
@@ -148,8 +149,6 @@ std::string characters_phrase(std::size_t count) {
   }
   return out;
 }
-
-}  // namespace
 
 void append_integer(std::string& out, std::int64_t value) {
   std::array<char, 24> digits{};

@@ -22,6 +22,10 @@ void append_quoted(std::string& out, std::string_view word);
 
 [[nodiscard]] std::string quoted(std::string_view word);
 
+// "1 символ", "3 символа", "60 символов": `count` with the noun in its Russian form,
+// as messages give a cut text's length.
+[[nodiscard]] std::string characters_phrase(std::size_t count);
+
 // How much of a word's quoted form a message shows, opening mark included: at most
 // this many characters (code points), and at most this many bytes, so that a word of
 // four-byte characters cannot make a line twice as long as a Latin or Cyrillic one.

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -69,14 +70,16 @@ void put_icon(const Run& run, const QByteArray& bytes) {
 // How the test lays out ailogo.ico in the program's folder.
 enum class Icon {
   absent,
-  bytes,        // a file of the given bytes
-  symlink,      // a symbolic link to the given target
-  folder,       // a folder of that name
-  fifo,         // a named pipe, which nobody writes: an open for reading would block
-  socket,       // a bound Unix socket
-  unreadable,   // a file of the given bytes that the program's user may not read
-  oversized,    // the given bytes, then zeros up to one byte more than an icon file may have
-  deep_absent,  // absent, in a folder whose path is far longer than a report line
+  bytes,          // a file of the given bytes
+  symlink,        // a symbolic link to the given target
+  folder,         // a folder of that name
+  fifo,           // a named pipe, which nobody writes: an open for reading would block
+  socket,         // a bound Unix socket
+  unreadable,     // a file of the given bytes that the program's user may not read
+  oversized,      // the given bytes, then zeros up to one byte more than an icon file may have
+  deep_absent,    // absent, in a folder whose path is far longer than a report line
+  folder_gone,    // the working folder removed once the program is in it
+  locked_folder,  // the given bytes, in a working folder the program's user may not enter
 };
 
 // One byte more than the program reads from an icon file.
@@ -126,18 +129,33 @@ std::optional<passwd> unprivileged_account() {
   return *nobody;
 }
 
+// The system call that the process's main thread sleeps in, by number; nothing while
+// it runs or when it cannot be looked at.
+std::optional<long> sleeping_in(qint64 pid) {
+  QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
+  if (!syscall.open(QIODevice::ReadOnly)) return std::nullopt;
+  bool number_read = false;
+  const long number = syscall.readAll().split(' ').value(0).toLong(&number_read);
+  if (!number_read) return std::nullopt;
+  return number;
+}
+
 // Whether the process sleeps in the event loop's poll. Before that it is busy, or in
 // the pause, which sleeps in clock_nanosleep instead.
 bool waits_in_event_loop(qint64 pid) {
-  QFile syscall(QStringLiteral("/proc/%1/syscall").arg(pid));
-  if (!syscall.open(QIODevice::ReadOnly)) return false;
-  bool number_read = false;
-  const long number = syscall.readAll().split(' ').value(0).toLong(&number_read);
-  if (!number_read) return false;
+  const std::optional<long> number = sleeping_in(pid);
+  if (!number) return false;
 #ifdef SYS_poll
-  if (number == SYS_poll) return true;
+  if (*number == SYS_poll) return true;
 #endif
-  return number == SYS_ppoll;
+  return *number == SYS_ppoll;
+}
+
+// Whether the process sleeps in the pause before the first chain: clock_nanosleep, or
+// nanosleep with a C library that still calls that.
+bool sleeps_in_pause(qint64 pid) {
+  const std::optional<long> number = sleeping_in(pid);
+  return number && (*number == SYS_clock_nanosleep || *number == SYS_nanosleep);
 }
 
 // Starts the program asking Qt for a style it has not, which Qt 6.4 and 6.8 both warn of
@@ -148,13 +166,18 @@ void make_qt_warn(Run& run) {
   run.program.setProcessEnvironment(environment);
 }
 
+// Where the report must point.
+struct Shown {
+  QString path;    // quoted whole as the icon's, or empty when only its end can be
+  QString folder;  // named after the reason, when the folder is at fault
+};
+
 // Lays out ailogo.ico in the run's folder as `layout` says, with `content` as the bytes
-// of a file or the target of a symlink. `shown_path` is set to the path that the report
-// must quote whole, or emptied when only its end can be quoted.
-void lay_out_icon(Run& run, Icon layout, const QByteArray& content, QString& shown_path) {
+// of a file or the target of a symlink, and sets `shown` to where the report must point.
+void lay_out_icon(Run& run, Icon layout, const QByteArray& content, Shown& shown) {
   const QDir folder(run.folder.path());
   const QString icon_path = folder.filePath(QStringLiteral("ailogo.ico"));
-  shown_path = icon_path;
+  shown = {.path = icon_path, .folder = {}};
   switch (layout) {
     case Icon::absent:
       break;
@@ -200,9 +223,45 @@ void lay_out_icon(Run& run, Icon layout, const QByteArray& content, QString& sho
       while (QFile::encodeName(deep).size() < 4000) deep += QStringLiteral("/очень-длинная-папка");
       QVERIFY(QDir().mkpath(deep));
       run.program.setWorkingDirectory(deep);
-      shown_path.clear();
+      shown.path.clear();
       break;
     }
+    case Icon::folder_gone: {
+      // QProcess enters the working folder before it calls the modifier.
+      const QString gone = folder.filePath(QStringLiteral("gone"));
+      QVERIFY(folder.mkdir(QStringLiteral("gone")));
+      run.program.setWorkingDirectory(gone);
+      run.program.setChildProcessModifier([path = QFile::encodeName(gone)] {
+        if (::rmdir(path.constData()) != 0) ::_exit(125);
+      });
+      shown.path = QStringLiteral("ailogo.ico");  // no folder to make it absolute with
+      break;
+    }
+    case Icon::locked_folder: {
+      // Its mode is set when the program's user is known (lock_folder).
+      const QString locked = folder.filePath(QStringLiteral("locked"));
+      QVERIFY(folder.mkdir(QStringLiteral("locked")));
+      QFile icon(QDir(locked).filePath(QStringLiteral("ailogo.ico")));
+      QVERIFY(icon.open(QIODevice::WriteOnly) && icon.write(content) == content.size());
+      run.program.setWorkingDirectory(locked);
+      shown = {.path = QStringLiteral("ailogo.ico"), .folder = locked};
+      break;
+    }
+  }
+}
+
+// Makes the working folder of a locked_folder run one that the program may not enter,
+// once it is in it. Another account is kept out by the folder's mode; the user the test
+// runs as takes the right from itself in the child, which is in the folder by then.
+void lock_folder(Run& run, bool as_other_account) {
+  const QString locked = run.program.workingDirectory();
+  if (as_other_account) {
+    QVERIFY(QFile::setPermissions(
+        locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  } else {
+    run.program.setChildProcessModifier([] {
+      if (::chmod(".", S_IRUSR | S_IWUSR) != 0) ::_exit(125);
+    });
   }
 }
 
@@ -329,6 +388,9 @@ class BinaryTest : public QObject {
         "файл слишком велик для значка: больше 8 МиБ");
     row("icon missing, in a folder with a path of 4000 bytes", Icon::deep_absent, {},
         "файл не найден");
+    row("the working folder removed", Icon::folder_gone, {}, "рабочая папка удалена");
+    row("a working folder the user may not enter", Icon::locked_folder, icon,
+        "нет прав на вход в папку");
     QTest::newRow("icon missing, while Qt warns of a style it has not")
         << Icon::absent << QByteArray() << "offscreen" << true << "файл не найден"
         << "QApplication: invalid style override 'no-such-style' passed, ignoring it.";
@@ -345,10 +407,11 @@ class BinaryTest : public QObject {
     QFETCH(QString, said_after);
     Run run;
     prepare(run, platform);
-    QString shown_path;  // the path the report must quote whole
-    lay_out_icon(run, layout, content, shown_path);
+    Shown shown;
+    lay_out_icon(run, layout, content, shown);
     if (QTest::currentTestFailed()) return;
-    if (layout == Icon::unreadable && ::geteuid() == 0) {
+    const bool denied = layout == Icon::unreadable || layout == Icon::locked_folder;
+    if (denied && ::geteuid() == 0) {
       // Root reads any file whatever its mode: the program runs as nobody instead.
       const std::optional<passwd> nobody = unprivileged_account();
       if (!nobody) {
@@ -359,6 +422,18 @@ class BinaryTest : public QObject {
       run_as(run, *nobody);
       if (QTest::currentTestFailed()) return;
     }
+    if (layout == Icon::locked_folder) {
+      lock_folder(run, ::geteuid() == 0);
+      if (QTest::currentTestFailed()) return;
+    }
+    // The folder's right to enter it back, so that it can be removed.
+    const auto unlock = qScopeGuard([&run, layout] {
+      if (layout == Icon::locked_folder) {
+        QFile::setPermissions(run.program.workingDirectory(), QFileDevice::ReadOwner |
+                                                                  QFileDevice::WriteOwner |
+                                                                  QFileDevice::ExeOwner);
+      }
+    });
     if (qt_warns) make_qt_warn(run);
     run.program.start();
     QVERIFY2(run.program.waitForFinished(10'000), "start-up must not hang");
@@ -372,8 +447,12 @@ class BinaryTest : public QObject {
     const QString ours = QString::fromUtf8(lines.first());
     QVERIFY2(ours.startsWith(u"olmiron: ") && ours.contains(reason), errors.constData());
     QVERIFY2(lines.first().size() < 300, errors.constData());
-    if (platform == u"offscreen" && !shown_path.isEmpty()) {
-      QVERIFY2(ours.contains(shown_path + QStringLiteral(": ")), errors.constData());
+    if (platform == u"offscreen" && !shown.path.isEmpty()) {
+      QVERIFY2(ours.contains(QStringLiteral("окна ") + shown.path + QStringLiteral(": ")),
+               errors.constData());
+    }
+    if (!shown.folder.isEmpty()) {
+      QVERIFY2(ours.endsWith(reason + u' ' + shown.folder), errors.constData());
     }
     if (layout == Icon::deep_absent) {
       // The path's end is kept, cut at a character boundary: the line reads back as
@@ -383,7 +462,10 @@ class BinaryTest : public QObject {
                errors.constData());
       QCOMPARE(ours.toUtf8(), lines.first());
     }
-    if (said_after.isEmpty()) {
+    // In a removed working folder the fontconfig of Debian 13 cannot load its own
+    // configuration, and says so after our line; that of Debian 12 says nothing.
+    const bool fontconfig_may_speak = layout == Icon::folder_gone;
+    if (said_after.isEmpty() && !fontconfig_may_speak) {
       QCOMPARE(errors.count('\n'), 1);
     } else {
       QVERIFY2(QString::fromUtf8(errors).section(u'\n', 1).contains(said_after),
@@ -429,6 +511,47 @@ class BinaryTest : public QObject {
       QVERIFY(run.reader.waitForFinished(5'000));
       QCOMPARE(run.reader.readAllStandardOutput(), banner.left(1));
     }
+  }
+
+  // The banner and the loading notice are on stdout while the program still sleeps in
+  // its pause: read as they come, they are all it has written, and it is asleep. A
+  // notice held back until after the pause finds it awake, or the seed chain's building
+  // trace behind the notice.
+  void noticesAreOutDuringThePause() {
+    Run run;
+    QVERIFY(run.folder.isValid() && run.runtime.isValid());
+    prepare(run, QStringLiteral("offscreen"));
+    put_icon(run, built_icon());
+    run.program.start();
+    QVERIFY(run.program.waitForStarted());
+    const QByteArray notices = banner + loading_notice;
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (out.size() < notices.size()) {
+      QVERIFY2(run.program.state() == QProcess::Running,
+               qPrintable(QString::fromUtf8(run.program.readAllStandardError())));
+      QVERIFY2(waited.elapsed() < 30'000, out.constData());
+      run.program.waitForReadyRead(20);
+      out += run.program.readAllStandardOutput();
+    }
+    // Having written the notice, the program goes to sleep in the pause, or, when the
+    // notice came only after the pause, on to the seed chain and the event loop.
+    const qint64 pid = run.program.processId();
+    while (!sleeps_in_pause(pid) && !waits_in_event_loop(pid) && !run.program.waitForFinished(0) &&
+           waited.elapsed() < 30'000) {
+      QThread::usleep(200);
+    }
+    const bool paused = sleeps_in_pause(pid);
+    // Whatever else has come, without waiting for more: asleep in the pause, it has
+    // written nothing since the notice.
+    run.program.waitForReadyRead(0);
+    out += run.program.readAllStandardOutput();
+    run.program.kill();
+    run.program.waitForFinished();
+    QVERIFY2(paused, "the notices came once the pause was over");
+    QCOMPARE(out, notices);
+    QCOMPARE(run.program.readAllStandardError(), QByteArray());
   }
 };
 

@@ -1,23 +1,34 @@
 // The result label: a result of any length stays one line at the window's top, centred
 // on its middle and cut off at the window's edges rather than wrapped, on the plain
-// QLabel path and on the measured one past ResultLabel::long_text_characters; it is
-// copied and read out whole, shows as typed, and a cut-off result shows whole in its
-// tooltip.
+// QLabel path and on the measured one past ResultLabel::long_text_characters; it is drawn
+// as measured in any script, its words in the order generated whatever their
+// direction; it is copied, dragged and read out as the text itself, shows as typed,
+// shows the keyboard focus, and a cut-off result shows whole in its tooltip, on hovering
+// and with the keyboard focus.
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "testing/ink_check.h"
 #include "testing/window_fixture.h"
+#include "textform/textform.h"
 
 using fixtures::change_chain_to;
 using fixtures::press_generate;
@@ -42,6 +53,12 @@ QString accessible_name(QWidget* widget) {
   return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
 }
 
+// The whole text that a screen reader can read from a widget's text interface.
+QString accessible_text(QWidget* widget) {
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(widget)->textInterface();
+  return text != nullptr ? text->text(0, text->characterCount()) : QString();
+}
+
 // What a tooltip's rich text reads as, line by line.
 QStringList tooltip_lines(const QString& rich) {
   QTextDocument document;
@@ -55,6 +72,58 @@ QString shown_tooltip_for_label() {
   QHelpEvent help(QEvent::ToolTip, inside, olmiron::answerr->mapToGlobal(inside));
   QApplication::sendEvent(olmiron::answerr, &help);
   return QToolTip::text();
+}
+
+// The text form of a list of words, as Generate shows it.
+QString word_list_of(const QStringList& words) {
+  std::vector<std::string> utf8;
+  utf8.reserve(static_cast<std::size_t>(words.size()));
+  for (const QString& word : words) utf8.push_back(word.toStdString());
+  return QString::fromStdString(textform::word_list(utf8));
+}
+
+// The part of the label that the window shows, in the label's coordinates.
+QRect shown_part() {
+  const ResultLabel* label = olmiron::answerr;
+  return label->rect() & QRect(label->mapFromParent(QPoint(0, 0)), olmiron::root->size());
+}
+
+// The first and the last column of `image` with ink, or -1 and -1.
+std::pair<int, int> ink_columns(const QImage& image) {
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x) {
+    if (!fixtures::has_ink(image, QRect(x, 0, 1, image.height()))) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  return {first, last};
+}
+
+// Whether any pixel in `area` differs between two pictures of the same window.
+bool differs_in(const QImage& before, const QImage& after, const QRect& area) {
+  const QRect inside = area & before.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (before.pixel(x, y) != after.pixel(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+// A drag with the left button from `from` to `to`, as a mouse selects text.
+void drag_across(QWidget* widget, QPoint from, QPoint to) {
+  QTest::mousePress(widget, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, to, widget->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &move);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// The tooltip with the whole result that the keyboard focus brings up, when it is up.
+QLabel* whole_result_tip() {
+  auto* tip = olmiron::answerr->findChild<QLabel*>(QStringLiteral("whole_result_tip"));
+  return tip != nullptr && tip->isVisible() ? tip : nullptr;
 }
 
 }  // namespace
@@ -144,7 +213,7 @@ class ResultLabelTest : public QObject {
     olmiron::answerr->setText(text);
     QCOMPARE(olmiron::answerr->text(), text);
     QCOMPARE(olmiron::answerr->property("text").toString(), text);
-    QCOMPARE(accessible_name(olmiron::answerr), text);
+    QCOMPARE(accessible_text(olmiron::answerr), text);
 
     olmiron::answerr->setFocus();
     QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
@@ -233,6 +302,267 @@ class ResultLabelTest : public QObject {
     QVERIFY(lines.back().endsWith(u'…'));
     QCOMPARE(lines.join(QString()),
              QString(ResultLabel::max_tooltip_characters, u'q') + QStringLiteral("…"));
+  }
+
+  // Tabbed to, a result cut off by the window shows that the label has the focus, on
+  // the part the window shows, out to its edges; and the whole result is up in its
+  // tooltip, as on hovering, until the focus leaves.
+  void keyboardFocusShowsTheCutOffResult_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::addColumn<bool>("measured");
+    QTest::newRow("the plain label") << 60 << false;
+    QTest::newRow("the measured label") << 3'000 << true;
+  }
+  void keyboardFocusShowsTheCutOffResult() {
+    QFETCH(int, word_length);
+    QFETCH(bool, measured);
+    const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
+    olmiron::answerr->setText(text);
+    QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
+    olmiron::root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+    const QImage unfocused = grab_window();
+    QVERIFY(olmiron::answerr->isCutOff());
+    QVERIFY(olmiron::button->hasFocus());
+
+    // The key's release goes where the focus now is, as the window system sends it.
+    QTest::keyPress(olmiron::button, Qt::Key_Backtab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(olmiron::answerr->hasFocus());
+    const QImage focused = grab_window();
+    const QRect shown = olmiron::answerr->geometry() & QRect(QPoint(0, 0), olmiron::root->size());
+    const QRect edges[] = {
+        QRect(shown.left(), shown.top(), 3, shown.height()),
+        QRect(shown.right() - 2, shown.top(), 3, shown.height()),
+        QRect(shown.left() + 10, shown.top(), shown.width() - 20, 2),
+        QRect(shown.left() + 10, shown.bottom() - 1, shown.width() - 20, 2),
+    };
+    for (const QRect& edge : edges) {
+      QVERIFY2(differs_in(unfocused, focused, edge),
+               qPrintable(QStringLiteral("no focus drawn at %1,%2 %3x%4")
+                              .arg(edge.x())
+                              .arg(edge.y())
+                              .arg(edge.width())
+                              .arg(edge.height())));
+    }
+
+    // The tooltip of a hover, up for as long as the focus stays, whatever keys do, at
+    // the part of the label that shows, just below it.
+    const QLabel* tip = whole_result_tip();
+    QVERIFY2(tip != nullptr, "the whole result is up");
+    QCOMPARE(tip->text(), olmiron::tooltip_text(text, ResultLabel::max_tooltip_line_characters,
+                                                ResultLabel::max_tooltip_characters));
+    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(olmiron::answerr, Qt::Key_Right);
+    QTest::qWait(300);
+    QCOMPARE(whole_result_tip(), tip);
+    const QRect label_shown(olmiron::root->mapToGlobal(shown.topLeft()), shown.size());
+    const QRect placed = tip->geometry();
+    QVERIFY(placed.top() > label_shown.center().y() &&
+            placed.top() <= label_shown.bottom() + 2 * label_shown.height() &&
+            placed.left() <= label_shown.right() && placed.right() >= label_shown.left());
+
+    // Escape takes it down, and so does the focus going; coming back brings it up.
+    QTest::keyClick(olmiron::answerr, Qt::Key_Escape);
+    QCOMPARE(whole_result_tip(), nullptr);
+    QTest::keyClick(olmiron::answerr, Qt::Key_Tab);
+    QVERIFY(olmiron::button->hasFocus());
+    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
+    QVERIFY(whole_result_tip() != nullptr);
+    QTest::keyClick(olmiron::answerr, Qt::Key_Tab);
+    QVERIFY(olmiron::button->hasFocus());
+    QCOMPARE(whole_result_tip(), nullptr);
+    QCOMPARE(grab_window().copy(shown), unfocused.copy(shown));
+
+    // A result that fits needs none.
+    olmiron::answerr->setText(QStringLiteral("['a', 'b']"));
+    grab_window();
+    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
+    QVERIFY(olmiron::answerr->hasFocus());
+    QCOMPARE(whole_result_tip(), nullptr);
+  }
+
+  // The X11 selection, which a middle click pastes, holds the text itself: after a
+  // selection with the mouse on the plain label, and after select-all on either path.
+  void x11SelectionIsTheTextItself() {
+    if (QGuiApplication::platformName() != u"xcb") {
+      QSKIP(
+          "run through ctest's app.result_label_x on an X server: the offscreen platform "
+          "has no X11 selection");
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->supportsSelection());
+    const QString text = word_list_of({QStringLiteral("abc"), QStringLiteral("שלום"),
+                                       QStringLiteral("123"), QStringLiteral("abc")});
+    olmiron::answerr->setText(text);
+    grab_window();
+    const QRect shown = shown_part();
+    const int y = shown.center().y();
+    drag_across(olmiron::answerr, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+    const QString part = olmiron::answerr->selectedText();
+    QVERIFY(part.size() > 4);
+    QCOMPARE(clipboard->text(QClipboard::Selection), part);
+
+    for (const QString& whole : {text, word_list_of(QStringList(9, QString(2'000, u'ש')))}) {
+      olmiron::answerr->setText(whole);
+      olmiron::answerr->setFocus();
+      clipboard->clear(QClipboard::Selection);
+      QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+      QCOMPARE(clipboard->text(QClipboard::Selection), whole);
+    }
+  }
+
+  // A long result in a script whose letters join, combine or kern is drawn as it is
+  // measured: it fills the label out to both brackets, and a repaint of a strip of it
+  // draws exactly what a repaint of the whole shown part draws there.
+  void longShapedResultIsDrawnAsMeasured_data() {
+    QTest::addColumn<QString>("word");
+    QTest::newRow("Arabic") << QStringLiteral("مرحبا").repeated(301);
+    QTest::newRow("Hebrew with points") << QStringLiteral("שָׁלוֹם").repeated(220);
+    QTest::newRow("Devanagari") << QStringLiteral("नमस्ते").repeated(260);
+    QTest::newRow("mixed scripts") << QStringLiteral("مرحباabcпривет१२३नमस्तेשלום").repeated(60);
+    QTest::newRow("Latin that kerns") << QStringLiteral("AVAWToYa").repeated(190);
+  }
+  void longShapedResultIsDrawnAsMeasured() {
+    QFETCH(QString, word);
+    QVERIFY2(!QFontDatabase::families(QFontDatabase::Devanagari).isEmpty(),
+             "a font with Devanagari (fonts-lohit-deva; script/bootstrap installs it)");
+    window_.discard_trace();
+    change_chain_to(word + u' ' + word);
+    press_generate();
+    window_.capture_trace();
+    QCOMPARE(olmiron::answerr->text(), word_list_of(QStringList(9, word)));
+    QVERIFY(olmiron::answerr->text().size() > ResultLabel::long_text_characters);
+    grab_window();
+    ResultLabel* label = olmiron::answerr;
+    const int height = label->height();
+    const auto [first, unused] = ink_columns(label->grab(QRect(0, 0, 300, height)).toImage());
+    const auto [unused_first, last] =
+        ink_columns(label->grab(QRect(label->width() - 300, 0, 300, height)).toImage());
+    QVERIFY2(first >= 0 && first <= 3, qPrintable(QString::number(first)));
+    QVERIFY2(last >= 300 - 5, qPrintable(QString::number(last)));
+
+    const QRect shown = shown_part();
+    const QImage whole = label->grab(shown).toImage();
+    for (int x = shown.left(); x + 30 <= shown.right(); x += 37) {
+      const QRect strip(x, 0, 30, height);
+      QVERIFY2(label->grab(strip).toImage() == whole.copy(strip.translated(-shown.left(), 0)),
+               qPrintable(QStringLiteral("the strip at %1").arg(x)));
+    }
+  }
+
+  // Each word of a result is drawn in its place, in the order generated, whatever its
+  // direction: an Arabic word followed by a number reads [..., 'ـــ', '888', ...], not
+  // with the number first as the bidirectional algorithm would have it across the
+  // list's punctuation. The tatweels' ink lies on the baseline alone, the eights' from
+  // the top to the baseline. The copies stay exactly the text.
+  void wordsAreDrawnInTheirOrder_data() {
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<bool>("measured");
+    QTest::newRow("the plain label") << 3 << false;
+    QTest::newRow("the measured label") << 6'000 << true;
+  }
+  void wordsAreDrawnInTheirOrder() {
+    QFETCH(int, padding);
+    QFETCH(bool, measured);
+    const QString pad(padding, u' ');
+    const QString text = word_list_of({pad, QString(8, QChar(0x0640)), QString(8, u'8'), pad});
+    QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
+    olmiron::answerr->setText(text);
+    const QImage window = grab_window();
+    const QFontMetrics metrics = olmiron::answerr->fontMetrics();
+    const QRect label = olmiron::answerr->geometry();
+    const int baseline = label.top() + (label.height() - metrics.height()) / 2 + metrics.ascent();
+    const int top = baseline - metrics.capHeight();
+    const int middle = baseline - metrics.xHeight() / 2;
+    std::vector<int> eights;
+    std::vector<int> baseline_only;
+    for (int x = 0; x < window.width(); ++x) {
+      const bool high = fixtures::has_ink(window, QRect(x, top, 1, middle - top - 1));
+      const bool low = fixtures::has_ink(window, QRect(x, middle + 1, 1, baseline - middle));
+      if (high && low) eights.push_back(x);
+      if (low && !high) baseline_only.push_back(x);
+    }
+    QVERIFY(!eights.empty() && !baseline_only.empty());
+    const auto median = [](std::vector<int>& columns) {
+      const auto middle = columns.begin() + static_cast<std::ptrdiff_t>(columns.size() / 2);
+      std::nth_element(columns.begin(), middle, columns.end());
+      return *middle;
+    };
+    const int eights_at = median(eights);
+    const int tatweels_at = median(baseline_only);
+    QVERIFY2(
+        tatweels_at < eights_at,
+        qPrintable(QStringLiteral("tatweels at %1, eights at %2").arg(tatweels_at).arg(eights_at)));
+
+    // What leaves the label is the text itself, never a mark of how it is drawn.
+    QCOMPARE(olmiron::answerr->text(), text);
+    QCOMPARE(olmiron::answerr->property("text").toString(), text);
+    olmiron::answerr->setFocus();
+    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(olmiron::answerr->selectedText(), text);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QGuiApplication::clipboard()->clear();
+    olmiron::answerr->createContextMenu()->actions().at(0)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    if (!measured) {
+      // Part of it, with the mouse: a piece of the text as it stands, copied and dragged.
+      const QRect shown = shown_part();
+      const int y = shown.center().y();
+      QTest::mouseClick(olmiron::answerr, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
+      QVERIFY(!olmiron::answerr->hasSelectedText());
+      drag_across(olmiron::answerr, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+      const QString part = olmiron::answerr->selectedText();
+      QVERIFY(part.size() > 4);
+      QVERIFY2(text.contains(part), qPrintable(part));
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+      QCOMPARE(QGuiApplication::clipboard()->text(), part);
+      const QPoint on_selection = olmiron::answerr->characterRect(text.indexOf(u'8')).center();
+      drag_across(olmiron::answerr, on_selection, on_selection + QPoint(30, 0));
+      const QDrag* drag = olmiron::answerr->findChild<QDrag*>();
+      QVERIFY2(drag != nullptr, "the selection is dragged");
+      QCOMPARE(drag->mimeData()->text(), part);
+      QCOMPARE(drag->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
+    }
+  }
+
+  // A screen reader names the label by a bounded form of its result, its start and
+  // its length, and reads the whole result through the label's text.
+  void screenReaderNamesTheResultShortAndReadsItWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    const QString seedlike = QStringLiteral(
+        "['привет', 'вы', 'на', 'канале', 'бурмяка', "
+        "'вильдоза', 'и', 'всем', 'привет']");
+    QTest::newRow("a usual result, whole") << seedlike << seedlike;
+    const QString long_word = QString(1'000'000, u'ж');
+    const QString huge = word_list_of(QStringList(9, long_word));
+    QTest::newRow("a long result, its start and length")
+        << huge
+        << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (9000036 символов)");
+    const QString plain_long = word_list_of(QStringList(9, QString(300, u'ж')));
+    QTest::newRow("a result on the plain label, its start and length")
+        << plain_long
+        << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (2736 символов)");
+  }
+  void screenReaderNamesTheResultShortAndReadsItWhole() {
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    olmiron::answerr->setText(text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(olmiron::answerr);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->role(), QAccessible::StaticText);
+    QAccessibleTextInterface* read = accessible->textInterface();
+    QVERIFY2(read != nullptr, "the label offers its text");
+    QCOMPARE(read->characterCount(), text.size());
+    QCOMPARE(read->text(0, 10), text.left(10));
+    QCOMPARE(read->text(static_cast<int>(text.size()) - 10, static_cast<int>(text.size())),
+             text.right(10));
+    QCOMPARE(read->text(0, static_cast<int>(text.size())), text);
   }
 
   void markupIsShownAsTyped() {

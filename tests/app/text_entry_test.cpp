@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -184,6 +185,99 @@ class TextEntryTest : public QObject {
     }
   }
 
+  // Undo and redo against a plain QLineEdit given the same keys: what a paste, typing,
+  // a cut or a deletion over the whole text replaced comes back, however long either
+  // text is, and ordinary typing keeps QLineEdit's own steps in between. The excerpt is
+  // small, so that a few hundred characters are long.
+  void undoAndRedoAsAPlainLineEdit() {
+    const QString short_text = QStringLiteral("hello world");
+    const QString long_text = numbered_text(1'000);
+    const Key select_all{.key = Qt::Key_A, .modifiers = Qt::ControlModifier};
+    const Key paste{.key = Qt::Key_V, .modifiers = Qt::ControlModifier};
+    const Key undo{.key = Qt::Key_Z, .modifiers = Qt::ControlModifier};
+    const Key redo{.key = Qt::Key_Z, .modifiers = Qt::ControlModifier | Qt::ShiftModifier};
+    const Key other_redo{.key = Qt::Key_Y, .modifiers = Qt::ControlModifier};
+    const Key type_q{.key = Qt::Key_Q};
+    struct Case {
+      const char* name;
+      QString original;
+      QString clipboard;
+      std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {.name = "a long paste over a short text, undone and redone twice",
+         .original = short_text,
+         .clipboard = long_text,
+         .keys = {select_all, paste, undo, redo, undo, other_redo, undo}},
+        {.name = "a short paste over a long text",
+         .original = long_text,
+         .clipboard = QStringLiteral("PASTED"),
+         .keys = {select_all, paste, undo, redo, undo, undo, other_redo}},
+        {.name = "a long paste over another long text",
+         .original = long_text,
+         .clipboard = QString(700, u'ж'),
+         .keys = {select_all, paste, undo, redo}},
+        {.name = "typing over a long text",
+         .original = long_text,
+         .clipboard = {},
+         .keys = {select_all, type_q, {.key = Qt::Key_R}, undo, redo}},
+        {.name = "typing over a short text, in QLineEdit's own history",
+         .original = short_text,
+         .clipboard = {},
+         .keys = {select_all, type_q, undo, redo}},
+        {.name = "a long text cut, then deleted",
+         .original = long_text,
+         .clipboard = {},
+         .keys = {select_all,
+                  {.key = Qt::Key_X, .modifiers = Qt::ControlModifier},
+                  undo,
+                  {.key = Qt::Key_Delete},
+                  undo,
+                  redo}},
+        {.name = "typing after a long paste: its own steps first, then the paste",
+         .original = short_text,
+         .clipboard = long_text,
+         .keys = {select_all,
+                  paste,
+                  type_q,
+                  {.key = Qt::Key_R},
+                  undo,
+                  undo,
+                  redo,
+                  redo,
+                  undo,
+                  undo,
+                  redo,
+                  {.key = Qt::Key_End},  // where QLineEdit's redo leaves its cursor varies
+                  {.key = Qt::Key_S},
+                  redo}},
+        {.name = "typing, then a move of the excerpt to the start and back",
+         .original = long_text,
+         .clipboard = {},
+         .keys = {type_q, {.key = Qt::Key_Home}, {.key = Qt::Key_End}, undo, redo}},
+    };
+    constexpr qsizetype excerpt = 40;
+    for (const Case& c : cases) {
+      TextEntry entry(olmiron::root.get(), excerpt);
+      QLineEdit plain(olmiron::root.get());
+      plain.setMaxLength(entry.maxLength());
+      entry.show();
+      plain.show();
+      entry.setText(c.original);
+      plain.setText(c.original);
+      QGuiApplication::clipboard()->setText(c.clipboard);
+      for (std::size_t step = 0; step < c.keys.size(); ++step) {
+        const Key& key = c.keys[step];
+        QTest::keyClick(&entry, key.key, key.modifiers);
+        QTest::keyClick(&plain, key.key, key.modifiers);
+        const QByteArray where = QByteArray(c.name) + ", after key " + QByteArray::number(step);
+        QVERIFY2(entry.text() == plain.text(), where);
+        QVERIFY2(entry.selectedText() == plain.selectedText(), where);
+        QVERIFY2(entry.QLineEdit::text().size() <= 2 * excerpt, where);
+      }
+    }
+  }
+
   // Tab into the entry selects its text, as QLineEdit does: all of it, not the excerpt.
   void tabIntoTheEntrySelectsAllOfIt() {
     QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
@@ -197,29 +291,76 @@ class TextEntryTest : public QObject {
     QCOMPARE(olmiron::changer->text(), QString());
   }
 
+  // The menu's items, found by the names QLineEdit gives its own: their texts are
+  // Qt's, in whatever translation is installed.
   void contextMenuActsOnTheWholeText() {
     const QString original = numbered_text(1'000);
     TextEntry entry(olmiron::root.get(), 40);
     entry.setText(original);
-    std::unique_ptr<QMenu> menu = entry.createContextMenu();
-    const auto action = [&menu](const QString& text) {
-      for (QAction* candidate : menu->actions()) {
-        if (candidate->text() == text) return candidate;
-      }
-      return static_cast<QAction*>(nullptr);
+    std::unique_ptr<QMenu> menu;
+    const auto item = [&menu, &entry](const char* name) {
+      menu = entry.createContextMenu();
+      auto* found = menu->findChild<QAction*>(QString::fromLatin1(name));
+      if (found == nullptr) qFatal("the menu has no %s", name);
+      return found;
     };
-    QVERIFY(!action(QStringLiteral("Копировать"))->isEnabled());
-    action(QStringLiteral("Выделить всё"))->trigger();
-    menu = entry.createContextMenu();
-    action(QStringLiteral("Вырезать"))->trigger();
+    QVERIFY(!item("edit-copy")->isEnabled());
+    QVERIFY(!item("edit-undo")->isEnabled());
+    item("select-all")->trigger();
+    item("edit-cut")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), original);
     QCOMPARE(entry.text(), QString());
-    menu = entry.createContextMenu();
-    action(QStringLiteral("Вставить"))->trigger();
-    QCOMPARE(entry.text(), original);
+    item("edit-paste")->trigger();
+    item("edit-paste")->trigger();
+    QCOMPARE(entry.text(), original + original);
 
-    entry.clear();  // all of it, not only the excerpt
+    // Back through both pastes and the cut, and forward again.
+    item("edit-undo")->trigger();
+    QCOMPARE(entry.text(), original);
+    item("edit-undo")->trigger();
     QCOMPARE(entry.text(), QString());
+    item("edit-undo")->trigger();
+    QCOMPARE(entry.text(), original);
+    QCOMPARE(entry.selectedText(), original);  // what the cut took, selected again
+    QVERIFY(!item("edit-undo")->isEnabled());
+    item("edit-redo")->trigger();
+    QCOMPARE(entry.text(), QString());
+    item("edit-redo")->trigger();
+    item("edit-redo")->trigger();
+    QCOMPARE(entry.text(), original + original);
+    QVERIFY(!item("edit-redo")->isEnabled());
+
+    entry.clear();  // all of it, not only the excerpt, as a step to undo
+    QCOMPARE(entry.text(), QString());
+    item("edit-undo")->trigger();
+    QCOMPARE(entry.text(), original + original);
+  }
+
+  // The window's own entry, a few megabytes pasted over a few words and back, and a
+  // few words typed over the megabytes and back.
+  void undoBringsBackMegabytes() {
+    TextEntry& entry = *olmiron::changer;
+    const QString words = QStringLiteral("hello world");
+    const QString megabytes = numbered_text(9'000'000);
+    entry.setFocus();
+    entry.setText(words);
+    QGuiApplication::clipboard()->setText(megabytes);
+    QTest::keyClick(&entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&entry, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(entry.text(), megabytes);
+    QTest::keyClick(&entry, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry.text(), words);
+    QTest::keyClick(&entry, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(entry.text(), megabytes);
+
+    QTest::keyClick(&entry, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&entry, "new words");
+    QCOMPARE(entry.text(), QStringLiteral("new words"));
+    QTest::keyClick(&entry, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(entry.text(), megabytes);
+    QVERIFY(entry.QLineEdit::text().size() <= 2 * TextEntry::default_excerpt_characters);
+    QTest::keyClick(&entry, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(entry.text(), QStringLiteral("new words"));
   }
 };
 

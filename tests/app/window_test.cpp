@@ -8,10 +8,13 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <set>
 #include <string>
@@ -44,6 +47,9 @@ QStringList shown_words() {
   if (!text.startsWith(u"['") || !text.endsWith(u"']")) return {};
   return text.mid(2, text.size() - 4).split(QStringLiteral("', '"));
 }
+
+// The widget a key goes to.
+enum class Focused { generate, entry, change_button };
 
 QString seed() {
   return QString::fromUtf8(olmiron::seed_text.data(), olmiron::seed_text.size());
@@ -289,6 +295,67 @@ class WindowTest : public QObject {
     QCOMPARE(QGuiApplication::clipboard()->text(), olmiron::answerr->text());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), olmiron::button);
+  }
+
+  // Return and Enter press what has the focus, as Space does on a button: in the entry
+  // they press the change button.
+  void returnAndEnterPressWhatHasTheFocus_data() {
+    QTest::addColumn<Focused>("focused");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const auto rows = [](const char* name, Focused focused) {
+      QTest::addRow("Return, %s", name) << focused << Qt::Key_Return << Qt::KeyboardModifiers();
+      QTest::addRow("Enter, %s", name)
+          << focused << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    };
+    rows("Generate", Focused::generate);
+    rows("the entry", Focused::entry);
+    rows("the change button", Focused::change_button);
+  }
+  void returnAndEnterPressWhatHasTheFocus() {
+    QFETCH(Focused, focused);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QWidget* widget = olmiron::change;
+    if (focused == Focused::generate) widget = olmiron::button;
+    if (focused == Focused::entry) widget = olmiron::changer;
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+    olmiron::changer->setText(QStringLiteral("a b a"));
+    widget->setFocus(Qt::TabFocusReason);
+    const QString label_before = olmiron::answerr->text();
+    QTest::keyClick(widget, key, modifiers);
+    if (focused == Focused::generate) {
+      QTRY_COMPARE(shown_words().size(), 9);
+      QCOMPARE(olmiron::chain.size(), std::size_t{10});  // the seed chain's, unchanged
+    } else {
+      QTRY_COMPARE(olmiron::chain.size(), std::size_t{2});
+      QCOMPARE(olmiron::answerr->text(), label_before);
+    }
+    QCOMPARE(QApplication::focusWidget(), widget);
+  }
+
+  // Return and Enter press a button without making it an auto-default one, which some
+  // styles draw wider to leave room for a default button's frame.
+  void buttonsKeepTheirNaturalSizeInEveryStyle() {
+    const QString style_before = QApplication::style()->name();
+    for (const QString& style : QStyleFactory::keys()) {
+      QApplication::setStyle(style);
+      for (QPushButton* pushed : {olmiron::button, olmiron::change}) {
+        const QPushButton plain(pushed->text());
+        QVERIFY2(pushed->sizeHint() == plain.sizeHint(), qPrintable(style));
+      }
+    }
+    QApplication::setStyle(style_before);
+  }
+
+  // The style draws the focus at start-up, on Generate, without a Tab first.
+  void focusIsDrawnFromTheStart() {
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+    QCOMPARE(QApplication::focusWidget(), olmiron::button);
+    const QImage focused = olmiron::button->grab().toImage();
+    olmiron::changer->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), olmiron::changer);
+    QVERIFY2(olmiron::button->grab().toImage() != focused, "Generate looks no different focused");
   }
 
   void screenReaderNamesEveryWidget() {

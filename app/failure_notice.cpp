@@ -1,0 +1,98 @@
+#include "app/failure_notice.h"
+
+#include <QLayout>
+#include <QMargins>
+#include <QPainter>
+#include <QPalette>
+#include <QPointF>
+#include <QRect>
+#include <QTextLayout>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+
+namespace olmiron {
+
+namespace {
+
+// The room between the box's frame and its text, in pixels.
+constexpr int padding_px = 5;
+// The frame's width.
+constexpr int frame_px = 1;
+constexpr int inset_px = padding_px + frame_px;
+
+// Lays `layout`'s text out in lines of `width`, broken at spaces where it can be and
+// inside a word wider than a line, which a plain word wrap would let run out of the
+// box. Gives the height of the lines.
+qreal lay_out(QTextLayout& layout, qreal width) {
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  return height;
+}
+
+}  // namespace
+
+FailureNotice::FailureNotice(QWidget* window) : QWidget(window) {
+  // The notice lies where nothing else is, and must not stop a click meant for the
+  // window, nor be a stop on the way round the window with Tab.
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+  stay_timer_.setSingleShot(true);
+  stay_timer_.setInterval(stay);
+  connect(&stay_timer_, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void FailureNotice::show_text(const QString& text, const QWidget* above) {
+  // A screen reader speaks a notification as it shows: the one up now goes first.
+  withdraw();
+  text_ = text;
+  const QWidget* window = parentWidget();
+  const QLayout* stack = window->layout();
+  const QMargins margins = stack != nullptr ? stack->contentsMargins() : QMargins();
+  const int gap = stack != nullptr ? std::max(stack->spacing(), 0) : 0;
+  const int top = above->geometry().bottom() + 1 + gap;
+  const int width = window->width() - margins.left() - margins.right();
+  const int room = window->height() - margins.bottom() - top;
+  setGeometry(margins.left(), top, width, std::clamp(heightForWidth(width), 0, std::max(room, 0)));
+  raise();
+  show();
+  stay_timer_.start();
+}
+
+void FailureNotice::withdraw() {
+  stay_timer_.stop();
+  hide();
+}
+
+int FailureNotice::heightForWidth(int width) const {
+  QTextLayout layout(text_, font());
+  const qreal lines = lay_out(layout, std::max(width - 2 * inset_px, 1));
+  return static_cast<int>(std::ceil(lines)) + 2 * inset_px;
+}
+
+void FailureNotice::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  // Coloured as a tooltip is, so that it reads as a note on the window and not as a
+  // part of it.
+  painter.fillRect(rect(), palette().toolTipBase());
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawRect(rect().adjusted(0, 0, -frame_px, -frame_px));
+  QTextLayout layout(text_, font());
+  lay_out(layout, std::max(width() - 2 * inset_px, 1));
+  painter.setPen(palette().color(QPalette::ToolTipText));
+  painter.setClipRect(rect().adjusted(frame_px, frame_px, -frame_px, -frame_px));
+  layout.draw(&painter, QPointF(inset_px, inset_px));
+}
+
+}  // namespace olmiron

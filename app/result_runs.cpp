@@ -1,0 +1,357 @@
+#include "app/result_runs.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <ranges>
+
+#include "app/code_points.h"
+#include "app/drawn_text.h"
+
+namespace olmiron {
+
+namespace {
+
+constexpr std::size_t code_units = 0x10000;  // QChar values: the whole Basic Multilingual Plane
+
+// Whether a character is drawn the same with shaping and without it: a letter or a sign
+// of a script whose letters never join, reorder or combine, in a direction that is
+// never reversed. Marks, format characters, surrogates and every right-to-left or
+// complex script are left to shaping.
+bool needs_no_shaping(char16_t code_unit) {
+  const QChar character(code_unit);
+  if (drawn_as_space(code_unit)) return true;
+  switch (character.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+      return false;
+    default:
+      break;
+  }
+  switch (character.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirWS:
+    case QChar::DirON:
+      break;
+    default:
+      return false;
+  }
+  const bool conjoining_jamo = (code_unit >= 0x1100 && code_unit <= 0x11FF) ||
+                               (code_unit >= 0xA960 && code_unit <= 0xA97F) ||
+                               (code_unit >= 0xD7B0 && code_unit <= 0xD7FF);
+  switch (character.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+      return true;
+    case QChar::Script_Hangul:
+      return !conjoining_jamo;
+    default:
+      return false;
+  }
+}
+
+// needs_no_shaping() of every QChar, worked out once.
+const std::vector<bool>& plain_characters() {
+  static const std::vector<bool> table = [] {
+    std::vector<bool> plain(code_units);
+    for (std::size_t unit = 0; unit < code_units; ++unit) {
+      plain[unit] = needs_no_shaping(static_cast<char16_t>(unit));
+    }
+    return plain;
+  }();
+  return table;
+}
+
+bool is_virama_or_joiner(char32_t code_point) {
+  return QChar::combiningClass(code_point) == 9 || code_point == 0x200C || code_point == 0x200D;
+}
+
+// Whether shaping leaves the glyphs on both sides of `place`, a grapheme boundary inside
+// the text, as they are when the text is cut there: no letters joined across it, no
+// conjunct made across a virama or a joiner.
+bool shaping_stops_at(const QString& text, qsizetype place) {
+  const auto [after, after_length] = code_point_at(text, place);
+  if (is_virama_or_joiner(after)) return false;
+  // The last character before the place that takes part in joining.
+  qsizetype at = place;
+  char32_t before = 0;
+  while (at > 0) {
+    const auto [code_point, length] = code_point_before(text, at);
+    at -= length;
+    if (at == place - length && is_virama_or_joiner(code_point)) return false;
+    if (QChar::joiningType(code_point) != QChar::Joining_Transparent) {
+      before = code_point;
+      break;
+    }
+  }
+  const QChar::JoiningType left = QChar::joiningType(before);
+  const QChar::JoiningType right = QChar::joiningType(after);
+  const bool joins_on =
+      left == QChar::Joining_Dual || left == QChar::Joining_Left || left == QChar::Joining_Causing;
+  const bool joins_back = right == QChar::Joining_Dual || right == QChar::Joining_Right ||
+                          right == QChar::Joining_Causing;
+  return !(joins_on && joins_back);
+}
+
+// Where a shaped run that starts at `first` ends, given that it may reach `limit` but
+// not the segment's `end` (`limit` < `end`): at the last grapheme boundary up to `limit`
+// where shaping stops, looked for back to half a run; else at the last grapheme
+// boundary; else, inside a cluster longer than a run, at a code point boundary.
+qsizetype shaped_run_end(const QString& text, qsizetype first, qsizetype limit, qsizetype end) {
+  // The boundary finder sees a little beyond the limit, so that the boundary there is
+  // decided as in the whole text.
+  constexpr qsizetype look_ahead = 16;
+  const qsizetype seen = std::min(end, limit + look_ahead) - first;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.constData() + first, seen);
+  graphemes.setPosition(limit - first);
+  qsizetype boundary = graphemes.isAtBoundary() ? limit - first : graphemes.toPreviousBoundary();
+  const qsizetype last_boundary = boundary;
+  const qsizetype earliest = (limit - first) / 2;
+  while (boundary > 0 && boundary >= earliest) {
+    if (shaping_stops_at(text, first + boundary)) return first + boundary;
+    boundary = graphemes.toPreviousBoundary();
+  }
+  if (last_boundary > 0) return first + last_boundary;
+  return std::max(whole_code_points(text, limit), first + 1);
+}
+
+QTextOption option_for(bool right_to_left) {
+  QTextOption option;
+  option.setTextDirection(right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+  return option;
+}
+
+// What lay_out() keeps of an item it has laid out, for an equal item after it.
+struct LaidOutItem {
+  qsizetype first = 0;
+  qsizetype length = 0;
+  std::size_t runs_from = 0;  // its runs, and their places in the text order
+  std::size_t run_count = 0;
+};
+
+}  // namespace
+
+PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed, qreal overhang,
+                          qsizetype max_runs) {
+  if (exposed.isEmpty()) return {};
+  const qreal from = exposed.left() - overhang - left;
+  const qreal to = exposed.left() + exposed.width() + overhang - left;
+  // A run reaches into [from, to) when it ends after `from` and starts before `to`.
+  const auto first = std::ranges::partition_point(ends, [from](qreal end) { return end <= from; });
+  auto end = first;
+  while (end != ends.end() && end - first < max_runs) {
+    const qreal start = end == ends.begin() ? 0 : *(end - 1);
+    if (start >= to) break;
+    ++end;
+  }
+  return {.first = first - ends.begin(), .end = end - ends.begin()};
+}
+
+void ResultRuns::clear() {
+  runs_.clear();
+  ends_.clear();
+  in_text_order_.clear();
+}
+
+void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items,
+                         const QFont& font) {
+  clear();
+  // Until the end of this call ends_ holds each run's own width.
+  if (font != shaped_font_ || plain_widths_.empty()) {
+    shaped_font_ = font;
+    plain_font_ = font;
+    // Without kerning and shaping a plain run is drawn glyph by glyph at each
+    // character's own width, which is what it was measured as.
+    plain_font_.setKerning(false);
+    plain_font_.setStyleStrategy(QFont::PreferNoShaping);
+    plain_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+  }
+  if (items.empty()) {
+    lay_out_segment(text, 0, text.size(), true);
+  } else {
+    std::vector<LaidOutItem> laid_out;
+    qsizetype done = 0;
+    for (const ItemSpan& item : items) {
+      if (item.first > done) lay_out_segment(text, done, item.first, false);
+      done = item.end;
+      const QStringView content = QStringView(text).sliced(item.first, item.end - item.first);
+      const auto equal = std::ranges::find_if(laid_out, [&](const LaidOutItem& before) {
+        return before.length == content.size() &&
+               QStringView(text).sliced(before.first, before.length) == content;
+      });
+      if (equal == laid_out.end()) {
+        const std::size_t runs_from = runs_.size();
+        lay_out_segment(text, item.first, item.end, true);
+        laid_out.push_back({.first = item.first,
+                            .length = content.size(),
+                            .runs_from = runs_from,
+                            .run_count = runs_.size() - runs_from});
+        continue;
+      }
+      const std::size_t runs_from = runs_.size();
+      const qsizetype shift = item.first - equal->first;
+      for (std::size_t i = 0; i < equal->run_count; ++i) {
+        TextRun run = runs_[equal->runs_from + i];
+        run.first += shift;
+        runs_.push_back(run);
+        ends_.push_back(ends_[equal->runs_from + i]);  // a width, as yet
+        in_text_order_.push_back(in_text_order_[equal->runs_from + i] - equal->runs_from +
+                                 runs_from);
+      }
+    }
+    if (done < text.size()) lay_out_segment(text, done, text.size(), false);
+  }
+  std::partial_sum(ends_.begin(), ends_.end(), ends_.begin());
+  // The cache's keys are views of this text.
+  for (auto& widths : shaped_widths_) widths.clear();
+}
+
+qreal ResultRuns::start_of(std::size_t run) const {
+  return run == 0 ? 0 : ends_[run - 1];
+}
+
+void ResultRuns::lay_out_segment(const QString& text, qsizetype first, qsizetype end, bool item) {
+  const bool right_to_left = item && is_right_to_left(QStringView(text).sliced(first, end - first));
+  const std::vector<bool>& plain = plain_characters();
+  const QChar* data = text.constData();
+  const std::size_t runs_from = runs_.size();
+  qsizetype at = first;
+  while (at < end) {
+    const qsizetype limit = std::min(end, at + max_run_characters);
+    qsizetype plain_end = at;
+    qreal plain_width = 0;
+    while (plain_end < limit && plain[data[plain_end].unicode()]) {
+      qreal& width = plain_widths_[data[plain_end].unicode()];
+      if (std::isnan(width)) {
+        width = QFontMetricsF(plain_font_)
+                    .horizontalAdvance(drawn_as_space(data[plain_end].unicode()) ? QChar(u' ')
+                                                                                 : data[plain_end]);
+      }
+      plain_width += width;
+      ++plain_end;
+    }
+    TextRun run{.first = at, .length = 0, .right_to_left = right_to_left, .shaped = false};
+    if (plain_end == limit && (limit == end || plain[data[limit].unicode()])) {
+      run.length = limit - at;
+      ends_.push_back(plain_width);
+    } else if (plain_end - at > 1) {
+      // The last plain character may belong with what follows it, a mark for instance.
+      run.length = plain_end - 1 - at;
+      ends_.push_back(plain_width - plain_widths_[data[plain_end - 1].unicode()]);
+    } else {
+      run.shaped = true;
+      run.length = (limit == end ? end : shaped_run_end(text, at, limit, end)) - at;
+      ends_.push_back(measured(text, run));
+    }
+    runs_.push_back(run);
+    at += run.length;
+  }
+  // A right-to-left item runs from right to left: its first run is the rightmost.
+  if (right_to_left) {
+    std::reverse(runs_.begin() + static_cast<std::ptrdiff_t>(runs_from), runs_.end());
+    std::reverse(ends_.begin() + static_cast<std::ptrdiff_t>(runs_from), ends_.end());
+  }
+  const std::size_t count = runs_.size() - runs_from;
+  for (std::size_t i = 0; i < count; ++i) {
+    in_text_order_.push_back(right_to_left ? runs_from + count - 1 - i : runs_from + i);
+  }
+}
+
+qreal ResultRuns::measured(const QString& text, const TextRun& run) {
+  const QStringView content = QStringView(text).sliced(run.first, run.length);
+  QHash<QStringView, qreal>& widths = shaped_widths_[run.right_to_left ? 1 : 0];
+  if (const auto known = widths.constFind(content); known != widths.cend()) return *known;
+  const qreal width = QFontMetricsF(shaped_font_)
+                          .horizontalAdvance(drawn_text(content), option_for(run.right_to_left));
+  widths.insert(content, width);
+  return width;
+}
+
+const QFont& ResultRuns::font_of(const TextRun& run) const {
+  return run.shaped ? shaped_font_ : plain_font_;
+}
+
+void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
+                      QRect exposed) const {
+  const qreal overhang = QFontMetricsF(shaped_font_).height();
+  // However thin the runs, no more than a few for each eight columns.
+  const qsizetype max_runs = 8 + exposed.width() / 8;
+  const PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  painter.save();
+  for (qsizetype i = found.first; i < found.end; ++i) {
+    const TextRun& run = runs_[static_cast<std::size_t>(i)];
+    // Drawn from a whole pixel near the run, so that glyph positions stay small numbers
+    // even on a line millions of pixels wide.
+    const qreal x = left + start_of(static_cast<std::size_t>(i));
+    const qreal pixel = std::floor(x);
+    painter.save();
+    painter.translate(pixel, 0);
+    painter.setFont(font_of(run));
+    painter.setLayoutDirection(run.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QPointF(x - pixel, baseline),
+                     drawn_text(QStringView(text).sliced(run.first, run.length)));
+    painter.restore();
+  }
+  painter.restore();
+}
+
+std::pair<qreal, qreal> ResultRuns::character_span(const QString& text, qsizetype index) const {
+  if (runs_.empty()) return {0, 0};
+  // The last run in text order that starts at or before the index.
+  const auto after = std::ranges::partition_point(
+      in_text_order_, [&](std::size_t run) { return runs_[run].first <= index; });
+  const std::size_t run_index =
+      after == in_text_order_.begin() ? in_text_order_.front() : *(after - 1);
+  const TextRun& run = runs_[run_index];
+  const qsizetype inside = std::clamp<qsizetype>(index - run.first, 0, run.length);
+  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), font_of(run));
+  layout.setTextOption(option_for(run.right_to_left));
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const int from = static_cast<int>(inside);
+  const int to = inside < run.length ? layout.nextCursorPosition(from) : from;
+  const qreal one = line.cursorToX(from);
+  const qreal other = line.cursorToX(to);
+  const qreal start = start_of(run_index);
+  return {start + std::min(one, other), start + std::max(one, other)};
+}
+
+qsizetype ResultRuns::index_at(const QString& text, qreal x) const {
+  if (runs_.empty()) return 0;
+  const auto found = std::ranges::partition_point(ends_, [x](qreal end) { return end <= x; });
+  const std::size_t run_index =
+      found == ends_.end() ? runs_.size() - 1 : static_cast<std::size_t>(found - ends_.begin());
+  const TextRun& run = runs_[run_index];
+  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), font_of(run));
+  layout.setTextOption(option_for(run.right_to_left));
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const int inside = line.xToCursor(x - start_of(run_index), QTextLine::CursorOnCharacter);
+  return run.first + std::min<qsizetype>(inside, run.length);
+}
+
+}  // namespace olmiron

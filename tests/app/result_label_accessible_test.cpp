@@ -1,0 +1,273 @@
+// What assistive technology gets from the result label: its text boundaries, held to
+// Qt's own rules on the whole text over many generated texts; the selection and the
+// caret in the text's own offsets on both of the label's paths; and the places of the
+// characters, which follow the words' order on the screen.
+#include "app/result_label_accessible.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <QTextBoundaryFinder>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "testing/window_fixture.h"
+
+using olmiron::ResultLabel;
+using olmiron::TextSide;
+
+namespace {
+
+// A whole text behind Qt's default boundary rules, which read all of it for each call.
+class WholeText final : public QAccessibleTextInterface {
+ public:
+  explicit WholeText(QString text) : text_(std::move(text)) {}
+  [[nodiscard]] QString text(int start, int end) const override {
+    return text_.mid(start, end - start);
+  }
+  [[nodiscard]] int characterCount() const override { return static_cast<int>(text_.size()); }
+  void selection(int /*index*/, int* start, int* end) const override { *start = *end = 0; }
+  [[nodiscard]] int selectionCount() const override { return 0; }
+  void addSelection(int /*start*/, int /*end*/) override {}
+  void removeSelection(int /*index*/) override {}
+  void setSelection(int /*index*/, int /*start*/, int /*end*/) override {}
+  [[nodiscard]] int cursorPosition() const override { return 0; }
+  void setCursorPosition(int /*position*/) override {}
+  [[nodiscard]] QRect characterRect(int /*offset*/) const override { return {}; }
+  [[nodiscard]] int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
+  void scrollToSubstring(int /*start*/, int /*end*/) override {}
+  [[nodiscard]] QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                                int* start, int* end) const {
+    switch (side) {
+      case TextSide::before:
+        return textBeforeOffset(offset, type, start, end);
+      case TextSide::at:
+        return textAtOffset(offset, type, start, end);
+      case TextSide::after:
+        break;
+    }
+    return textAfterOffset(offset, type, start, end);
+  }
+
+ private:
+  QString text_;
+};
+
+// Pieces that the boundary rules treat differently: letters of three scripts, digits,
+// spaces, punctuation inside and between words, a combining mark, a joiner, emoji and
+// regional indicators, and line breaks.
+const QStringList pieces{
+    QStringLiteral("a"),          QStringLiteral("Ж"),          QStringLiteral("ש"),
+    QStringLiteral("م"),          QStringLiteral("1"),          QStringLiteral(" "),
+    QStringLiteral("'"),          QStringLiteral(", "),         QStringLiteral("."),
+    QStringLiteral("?"),          QStringLiteral("\u0301"),     QStringLiteral("\u200D"),
+    QStringLiteral("\U0001F600"), QStringLiteral("\U0001F1F7"), QStringLiteral("\n"),
+    QStringLiteral("ab"),         QStringLiteral("Ab. "),
+};
+
+QString generated_text(std::mt19937& random, int pieces_count) {
+  std::uniform_int_distribution<qsizetype> which(0, pieces.size() - 1);
+  QString text;
+  for (int i = 0; i < pieces_count; ++i) text += pieces[which(random)];
+  return text;
+}
+
+// Whether QAccessibleTextInterface::textAtOffset() returns for `offset` of `text`: its
+// walk forward goes on for ever from the text's end, where it is when asked at the end,
+// and from before its start, where it runs off when the start is no edge of an item.
+bool qt_walk_ends(const QString& text, QAccessible::TextBoundaryType type, int offset) {
+  if (type != QAccessible::CharBoundary && type != QAccessible::WordBoundary &&
+      type != QAccessible::SentenceBoundary) {
+    return true;
+  }
+  if (offset == -1) offset = static_cast<int>(text.size());
+  if (offset != 0 && offset != text.size()) return true;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  if (type == QAccessible::WordBoundary)
+    finder = QTextBoundaryFinder(QTextBoundaryFinder::Word, text);
+  if (type == QAccessible::SentenceBoundary) {
+    finder = QTextBoundaryFinder(QTextBoundaryFinder::Sentence, text);
+  }
+  finder.setPosition(offset);
+  const bool at_item_edge = (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem |
+                                                         QTextBoundaryFinder::EndOfItem)) != 0;
+  return offset == 0 ? at_item_edge : !at_item_edge;
+}
+
+// What the text by boundaries at `offset` of `text` differs in from the whole text's,
+// and from Qt's own where its walk ends, for every boundary and side; empty when
+// nothing does.
+QString boundary_mismatch(const QString& text, int offset) {
+  const WholeText whole(text);
+  const QAccessible::TextBoundaryType types[] = {
+      QAccessible::CharBoundary, QAccessible::WordBoundary,      QAccessible::SentenceBoundary,
+      QAccessible::LineBoundary, QAccessible::ParagraphBoundary, QAccessible::NoBoundary};
+  for (const QAccessible::TextBoundaryType type : types) {
+    for (const TextSide side : {TextSide::before, TextSide::at, TextSide::after}) {
+      const QString where = QStringLiteral("offset %1 of %2, boundary %3, side %4")
+                                .arg(offset)
+                                .arg(text.size())
+                                .arg(static_cast<int>(type))
+                                .arg(static_cast<int>(side));
+      int start = 0;
+      int end = 0;
+      const QString found = olmiron::text_by_boundary(text, side, offset, type, &start, &end);
+      int whole_start = 0;
+      int whole_end = 0;
+      const QString in_whole = olmiron::text_by_boundary(text, side, offset, type, &whole_start,
+                                                         &whole_end, text.size() + 2);
+      if (start != whole_start || end != whole_end || found != in_whole) {
+        return where + QStringLiteral(": %1-%2, in the whole %3-%4")
+                           .arg(start)
+                           .arg(end)
+                           .arg(whole_start)
+                           .arg(whole_end);
+      }
+      if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
+      int qt_start = 0;
+      int qt_end = 0;
+      const QString by_qt = whole.side_of(side, offset, type, &qt_start, &qt_end);
+      if (start != qt_start || end != qt_end || found != by_qt) {
+        return where +
+               QStringLiteral(": %1-%2, Qt %3-%4").arg(start).arg(end).arg(qt_start).arg(qt_end);
+      }
+    }
+  }
+  return {};
+}
+
+QAccessibleInterface* label_interface() {
+  return QAccessible::queryAccessibleInterface(olmiron::answerr);
+}
+
+}  // namespace
+
+class ResultLabelAccessibleTest : public QObject {
+  Q_OBJECT
+
+  fixtures::WindowFixture window_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
+  }
+  void init() {
+    QVERIFY(window_.open());
+    QApplication::processEvents();
+  }
+  void cleanup() { window_.close(); }
+
+  // The text before, at and after an offset by characters, words, sentences, lines,
+  // paragraphs and the whole: for texts long enough that the windows around the offsets
+  // must widen, as found in the whole text, and as Qt's own rules find it there, where
+  // Qt's own walk comes to an end.
+  void boundariesAreQtsOwnOnTheWholeText() {
+    std::mt19937 random(20'240'601);
+    for (int round = 0; round < 30; ++round) {
+      QString text = generated_text(random, 50 + 60 * round);
+      if (round % 3 == 0) text.remove(u'\n');  // so that a line is long
+      std::uniform_int_distribution<int> offsets(-1, static_cast<int>(text.size()) + 1);
+      for (int probe = 0; probe < 40; ++probe) {
+        const int offset = probe == 0 ? static_cast<int>(text.size()) : offsets(random);
+        const QString mismatch = boundary_mismatch(text, offset);
+        QVERIFY2(mismatch.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: ").arg(round) + mismatch));
+      }
+    }
+  }
+
+  // The selection and the caret are in the text's own offsets, whichever path draws it.
+  void selectionIsInTheTextsOffsets_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::newRow("the plain label") << 10;
+    QTest::newRow("the measured label") << 2'000;
+  }
+  void selectionIsInTheTextsOffsets() {
+    QFETCH(int, word_length);
+    const QString word(word_length, u'ж');
+    const QString text = QStringLiteral("['%1', 'שלום', '%1']").arg(word);
+    olmiron::answerr->setText(text);
+    const bool measured = text.size() > ResultLabel::long_text_characters;
+    QAccessibleTextInterface* read = label_interface()->textInterface();
+    QVERIFY(read != nullptr);
+    QCOMPARE(read->selectionCount(), 0);
+
+    const int size = static_cast<int>(text.size());
+    read->setSelection(0, 3, size - 3);
+    int start = 0;
+    int end = 0;
+    if (measured) {
+      // Only the whole of a long text can be selected.
+      QCOMPARE(read->selectionCount(), 0);
+      QVERIFY(!olmiron::answerr->hasSelectedText());
+      read->setSelection(0, 0, size);
+      QCOMPARE(olmiron::answerr->selectedText(), text);
+      read->selection(0, &start, &end);
+      QCOMPARE(start, 0);
+      QCOMPARE(end, size);
+    } else {
+      QCOMPARE(read->selectionCount(), 1);
+      QCOMPARE(olmiron::answerr->selectedText(), text.mid(3, size - 6));
+      read->selection(0, &start, &end);
+      QCOMPARE(start, 3);
+      QCOMPARE(end, size - 3);
+      QCOMPARE(read->cursorPosition(), size - 3);
+    }
+    read->removeSelection(0);
+    QCOMPARE(read->selectionCount(), 0);
+    QVERIFY(!olmiron::answerr->hasSelectedText());
+
+    QAccessible::State state = label_interface()->state();
+    QVERIFY(state.readOnly && state.selectableText && state.focusable);
+  }
+
+  // The places a magnifier or a braille display is told of: each word's characters lie
+  // on the screen in the list's order, a right-to-left word's first character at its
+  // right end, and the character at a character's place is that character.
+  void charactersArePlacedAsTheWordsAreDrawn_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::newRow("the plain label") << 10;
+    QTest::newRow("the measured label") << 2'000;
+  }
+  void charactersArePlacedAsTheWordsAreDrawn() {
+    QFETCH(int, word_length);
+    const QString pad(word_length, u'x');
+    const QString text = QStringLiteral("['%1', 'שלום', '123', 'abc', '%1']").arg(pad);
+    olmiron::answerr->setText(text);
+    QApplication::processEvents();
+    QAccessibleTextInterface* read = label_interface()->textInterface();
+    const auto x_of = [read](qsizetype index) {
+      return read->characterRect(static_cast<int>(index)).center().x();
+    };
+    const qsizetype hebrew = text.indexOf(u'ש');
+    const qsizetype number = text.indexOf(u'1');
+    const qsizetype latin = text.indexOf(u'a');
+    QVERIFY(x_of(hebrew - 2) < x_of(hebrew + 3));  // the comma before the word, its end
+    QVERIFY(x_of(hebrew + 3) < x_of(hebrew));      // right to left inside
+    QVERIFY(x_of(hebrew + 5) < x_of(number));      // the comma after it, the number
+    QVERIFY(x_of(number) < x_of(number + 2));
+    QVERIFY(x_of(number + 2) < x_of(latin));
+    for (const qsizetype index : {latin, latin + 1, number, hebrew + 1}) {
+      const QPoint place = read->characterRect(static_cast<int>(index)).center();
+      QCOMPARE(read->offsetAtPoint(place), static_cast<int>(index));
+    }
+  }
+
+  // A name given to the label by hand wins over the result's.
+  void anAccessibleNameOfItsOwnWins() {
+    olmiron::answerr->setAccessibleName(QStringLiteral("Результат"));
+    QCOMPARE(label_interface()->text(QAccessible::Name), QStringLiteral("Результат"));
+    olmiron::answerr->setAccessibleName(QString());
+    QCOMPARE(label_interface()->text(QAccessible::Name), olmiron::answerr->text());
+  }
+};
+
+QTEST_MAIN(ResultLabelAccessibleTest)
+#include "result_label_accessible_test.moc"
