@@ -10,9 +10,12 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStringView>
 #include <QStyleHints>
+#include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
@@ -28,11 +31,84 @@ bool matches_any(const QKeyEvent* event, std::initializer_list<QKeySequence::Sta
       keys, [event](QKeySequence::StandardKey key) { return event->matches(key); });
 }
 
-// A key that types text, as QLineEdit would insert it.
+// A key that types text, as QLineEdit would insert it: a printable or private-use
+// character, a whole surrogate pair, or a format character such as a joiner, which some
+// layouts type with Ctrl+Shift.
 bool types_text(const QKeyEvent* event) {
   const QString typed = event->text();
-  return !typed.isEmpty() && typed.front().isPrint() &&
-         !event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier);
+  if (typed.isEmpty()) return false;
+  const QChar first = typed.front();
+  if (first.category() == QChar::Other_Format) return true;
+  if (event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier)) return false;
+  return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
+         (first.isHighSurrogate() && typed.size() > 1 && typed[1].isLowSurrogate());
+}
+
+// A mouse event that carries a selection on from its anchor: a Shift+click, or a drag.
+bool extends_selection(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      return static_cast<const QMouseEvent&>(event).modifiers().testFlag(Qt::ShiftModifier);
+    case QEvent::MouseMove:
+      return static_cast<const QMouseEvent&>(event).buttons().testFlag(Qt::LeftButton);
+    default:
+      return false;
+  }
+}
+
+// The keys that move the cursor, or delete, by a character or a word: in a long text
+// the step can end past the excerpt, and is then taken over the whole text.
+struct StepKey {
+  QKeySequence::StandardKey key;
+  bool next;  // towards the text's end, in a left-to-right text
+  QTextLayout::CursorMode mode;
+  enum class Act { move, select, remove } act;
+};
+constexpr std::array step_keys = {
+    StepKey{QKeySequence::MoveToPreviousChar, false, QTextLayout::SkipCharacters,
+            StepKey::Act::move},
+    StepKey{QKeySequence::MoveToNextChar, true, QTextLayout::SkipCharacters, StepKey::Act::move},
+    StepKey{QKeySequence::SelectPreviousChar, false, QTextLayout::SkipCharacters,
+            StepKey::Act::select},
+    StepKey{QKeySequence::SelectNextChar, true, QTextLayout::SkipCharacters,
+            StepKey::Act::select},
+    StepKey{QKeySequence::MoveToPreviousWord, false, QTextLayout::SkipWords, StepKey::Act::move},
+    StepKey{QKeySequence::MoveToNextWord, true, QTextLayout::SkipWords, StepKey::Act::move},
+    StepKey{QKeySequence::SelectPreviousWord, false, QTextLayout::SkipWords,
+            StepKey::Act::select},
+    StepKey{QKeySequence::SelectNextWord, true, QTextLayout::SkipWords, StepKey::Act::select},
+    // Delete takes the whole character after the cursor, marks and all, as QLineEdit's
+    // does; Backspace takes one code point, which never reaches past the excerpt.
+    StepKey{QKeySequence::Delete, true, QTextLayout::SkipCharacters, StepKey::Act::remove},
+    StepKey{QKeySequence::DeleteStartOfWord, false, QTextLayout::SkipWords,
+            StepKey::Act::remove},
+    StepKey{QKeySequence::DeleteEndOfWord, true, QTextLayout::SkipWords, StepKey::Act::remove},
+};
+
+// The step `event` takes, if it is one of step_keys: QLineEdit also takes Backspace
+// with Ctrl and any other modifier for Ctrl+Backspace.
+const StepKey* step_key_of(const QKeyEvent* event) {
+  const auto* step = std::ranges::find_if(
+      step_keys, [event](const StepKey& candidate) { return event->matches(candidate.key); });
+  if (step == step_keys.end() && event->key() == Qt::Key_Backspace &&
+      event->modifiers().testFlag(Qt::ControlModifier)) {
+    step = std::ranges::find(step_keys, QKeySequence::DeleteStartOfWord, &StepKey::key);
+  }
+  return step == step_keys.end() ? nullptr : step;
+}
+
+// `text` as QLineEdit lays it out: control characters other than tab, and the line and
+// paragraph separators, read as spaces, which is where its steps stop.
+QString as_displayed(QString text) {
+  for (QChar& c : text) {
+    const char16_t code = c.unicode();
+    if ((code < 0x20 && code != u'\t') || c == QChar::LineSeparator ||
+        c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter) {
+      c = u' ';
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -45,13 +121,43 @@ TextEntry::TextEntry(QWidget* parent, qsizetype excerpt_characters)
 
 QString TextEntry::text() const {
   if (!excerpted()) return QLineEdit::text();
+  return textBetween(0, wholeSize());
+}
+
+QString TextEntry::textBetween(qsizetype from, qsizetype to) const {
   const QStringView placed(placed_.text);
-  QString whole;
-  whole.reserve(wholeSize());
-  whole.append(placed.first(excerpt_from_));
-  whole.append(QLineEdit::text());
-  whole.append(placed.sliced(excerpt_to_));
-  return whole;
+  const QString shown = QLineEdit::text();
+  QString slice;
+  slice.reserve(to - from);
+  const auto take = [&slice, from, to](QStringView piece, qsizetype piece_start) {
+    const qsizetype first = std::clamp(from - piece_start, qsizetype{0}, piece.size());
+    const qsizetype last = std::clamp(to - piece_start, qsizetype{0}, piece.size());
+    if (first < last) slice.append(piece.sliced(first, last - first));
+  };
+  take(placed.first(excerpt_from_), 0);
+  take(shown, excerpt_from_);
+  take(placed.sliced(excerpt_to_), excerpt_from_ + shown.size());
+  return slice;
+}
+
+qsizetype TextEntry::stepInText(qsizetype from, bool forward,
+                                QTextLayout::CursorMode mode) const {
+  // QTextLayout's steps stop at a place by looking at the characters next to it, so a
+  // window of the text around `from` gives the whole text's step, unless the step came
+  // within `guard` of a side where the window was cut; then it is tried again twice as
+  // wide. A step costs about the length it travels.
+  constexpr qsizetype guard = 16;
+  const qsizetype size = wholeSize();
+  for (qsizetype reach = 256;; reach *= 2) {
+    const qsizetype low = std::max<qsizetype>(0, from - (forward ? guard : reach));
+    const qsizetype high = std::min(size, from + (forward ? reach : guard));
+    const QTextLayout layout(as_displayed(textBetween(low, high)));
+    const auto local = static_cast<int>(from - low);
+    const qsizetype to = low + (forward ? layout.nextCursorPosition(local, mode)
+                                        : layout.previousCursorPosition(local, mode));
+    const bool cut_short = forward ? high < size && to > high - guard : low > 0 && to < low + guard;
+    if (!cut_short) return to;
+  }
 }
 
 void TextEntry::setText(const QString& text) {
@@ -168,9 +274,12 @@ void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype a
   qsizetype start = 0;
   qsizetype end = whole.size();
   if (whole.size() > 2 * excerpt_) {
-    start = whole_code_points(
-        whole, std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_));
-    end = whole_code_points(whole, std::min(whole.size(), start + excerpt_));
+    // Both edges are counted from the same place, so that the cursor, at most excerpt_
+    // past it, stays inside when the start moves back off a surrogate pair.
+    const qsizetype from =
+        std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_);
+    start = whole_code_points(whole, from);
+    end = whole_code_points(whole, from + excerpt_);
   }
   placed_ = {.text = whole, .cursor = cursor, .anchor = anchor};
   excerpt_from_ = start;
@@ -237,15 +346,18 @@ void TextEntry::copySelection() const {
   if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
 }
 
-void TextEntry::settle() {
+void TextEntry::settle(const QEvent& event) {
   const qsizetype shown = QLineEdit::text().size();
   if (outer_anchor_) {
     // The outer anchor holds for as long as QLineEdit's selection starts at the
-    // excerpt's edge facing it; anything else means the selection was replaced.
+    // excerpt's edge facing it; anything else means the selection was replaced. A
+    // Shift+click or a drag onto that edge itself leaves QLineEdit nothing selected,
+    // and the selection still runs from the anchor to there.
     const qsizetype edge = outer_anchor_->after ? shown : 0;
     const bool still_anchored =
-        QLineEdit::hasSelectedText() &&
-        (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart()) == edge;
+        QLineEdit::hasSelectedText()
+            ? (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart()) == edge
+            : cursorPosition() == edge && extends_selection(event);
     if (!still_anchored) outer_anchor_.reset();
   }
   const qsizetype cursor = cursorPosition();
@@ -271,7 +383,7 @@ bool TextEntry::event(QEvent* event) {
     case QEvent::Drop:
     case QEvent::FocusOut:
     case QEvent::ContextMenu:
-      settle();
+      settle(*event);
       break;
     default:
       break;
@@ -298,23 +410,74 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
+  // The keys to the line's ends, as QLineEdit takes them: it has no others (Ctrl+Home
+  // and Ctrl+End do nothing in it).
   if (event->matches(QKeySequence::SelectAll)) {
     selectAll();
-  } else if (matches_any(event, {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock,
-                                 QKeySequence::MoveToStartOfDocument})) {
+  } else if (matches_any(event,
+                         {QKeySequence::MoveToStartOfLine, QKeySequence::MoveToStartOfBlock})) {
     moveExcerpt(text(), 0, 0);
-  } else if (matches_any(event, {QKeySequence::MoveToEndOfLine, QKeySequence::MoveToEndOfBlock,
-                                 QKeySequence::MoveToEndOfDocument})) {
+  } else if (matches_any(event, {QKeySequence::MoveToEndOfLine, QKeySequence::MoveToEndOfBlock})) {
     moveExcerpt(text(), wholeSize(), wholeSize());
-  } else if (matches_any(event, {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock,
-                                 QKeySequence::SelectStartOfDocument})) {
+  } else if (matches_any(event,
+                         {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock})) {
     moveExcerpt(text(), 0, selectionInText().first);
-  } else if (matches_any(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock,
-                                 QKeySequence::SelectEndOfDocument})) {
+  } else if (matches_any(event,
+                         {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
     moveExcerpt(text(), wholeSize(), selectionInText().first);
-  } else if (!outer_anchor_ || !keyOverOuterSelection(event)) {
+  } else if (!deleteToLineEdge(event) && !stepPastExcerpt(event) &&
+             (!outer_anchor_ || !keyOverOuterSelection(event))) {
     QLineEdit::keyPressEvent(event);
   }
+}
+
+bool TextEntry::deleteToLineEdge(QKeyEvent* event) {
+  // QLineEdit's Ctrl+K and Ctrl+U under the X11 scheme: from the cursor, or all of the
+  // line, onto the clipboard and out, whatever is selected.
+  const bool whole_line = event->matches(QKeySequence::DeleteCompleteLine);
+  if (!whole_line && !event->matches(QKeySequence::DeleteEndOfLine)) return false;
+  if (isReadOnly()) return true;
+  const qsizetype from = whole_line ? 0 : cursorInText();
+  if (from == wholeSize()) {
+    // Nothing to delete: the selection goes all the same, as in QLineEdit.
+    if (hasSelectedText()) moveExcerpt(text(), from, from);
+    return true;
+  }
+  QGuiApplication::clipboard()->setText(textBetween(from, wholeSize()));
+  replaceRange(from, wholeSize(), QString());
+  return true;
+}
+
+bool TextEntry::stepPastExcerpt(QKeyEvent* event) {
+  const StepKey* step = step_key_of(event);
+  if (step == nullptr) return false;
+  const bool selected = hasSelectedText();
+  // Over a selection, the arrows and deletions act on the selection, not from the cursor.
+  if (step->act == StepKey::Act::remove && (selected || isReadOnly())) return false;
+  if (step->act == StepKey::Act::move && step->mode == QTextLayout::SkipCharacters && selected) {
+    return false;
+  }
+  // QLineEdit takes the arrows' direction from its text's: so does the step here.
+  const bool forward = step->next != QLineEdit::text().isRightToLeft();
+  const qsizetype cursor = cursorInText();
+  const qsizetype to = stepInText(cursor, forward, step->mode);
+  const qsizetype local = to - excerpt_from_;
+  const qsizetype shown = QLineEdit::text().size();
+  const bool within_excerpt = (local > 0 || (local == 0 && excerpt_from_ == 0)) &&
+                              (local < shown || (local == shown && sizeAfter() == 0));
+  if (within_excerpt) return false;  // QLineEdit's own step ends there too
+  switch (step->act) {
+    case StepKey::Act::move:
+      moveExcerpt(text(), to, to);
+      break;
+    case StepKey::Act::select:
+      moveExcerpt(text(), to, selectionInText().first);
+      break;
+    case StepKey::Act::remove:
+      replaceRange(std::min(cursor, to), std::max(cursor, to), QString());
+      break;
+  }
+  return true;
 }
 
 bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
@@ -325,7 +488,10 @@ bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
       copySelection();
       replaceSelection(QString());
     }
-  } else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+  } else if (event->key() == Qt::Key_Backspace ||
+             matches_any(event, {QKeySequence::Delete, QKeySequence::DeleteEndOfWord})) {
+    // The keys with which QLineEdit deletes a selection: Backspace with any modifier,
+    // Delete, Ctrl+Delete. It keeps the selection on Ctrl+Shift+Delete and the like.
     if (!isReadOnly()) replaceSelection(QString());
   } else if (event->matches(QKeySequence::MoveToPreviousChar) ||
              event->matches(QKeySequence::MoveToNextChar)) {

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <QTextLayout>
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -124,6 +125,11 @@ class TextEntry : public QLineEdit {
   [[nodiscard]] qsizetype wholeSize() const {
     return excerpt_from_ + QLineEdit::text().size() + sizeAfter();
   }
+  // [from, to) of the whole text, copying only that much.
+  [[nodiscard]] QString textBetween(qsizetype from, qsizetype to) const;
+  // Where QLineEdit's step of `mode` from `from` would end over the whole text.
+  [[nodiscard]] qsizetype stepInText(qsizetype from, bool forward,
+                                     QTextLayout::CursorMode mode) const;
   // The selection's anchor and the cursor, in the whole text; equal when none.
   [[nodiscard]] std::pair<qsizetype, qsizetype> selectionInText() const;
   [[nodiscard]] Snapshot current() const;
@@ -144,10 +150,15 @@ class TextEntry : public QLineEdit {
   // A key while a selection reaches past the excerpt: true when handled here, false
   // when QLineEdit is to handle it still.
   bool keyOverOuterSelection(QKeyEvent* event);
+  // Ctrl+K and Ctrl+U where the scheme has them: true when `event` was one.
+  bool deleteToLineEdge(QKeyEvent* event);
+  // A step by a character or a word that ends past the excerpt, taken over the whole
+  // text: true when `event` was one.
+  bool stepPastExcerpt(QKeyEvent* event);
   void copySelection() const;
-  // After QLineEdit has handled an event: drops an outer anchor that no longer
+  // After QLineEdit has handled `event`: drops an outer anchor that no longer
   // applies, and moves the excerpt when it has grown or the cursor nears its edge.
-  void settle();
+  void settle(const QEvent& event);
 
   qsizetype excerpt_;
   // The whole text as the excerpt was last placed, and the excerpt's bounds in it: the

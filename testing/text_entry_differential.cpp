@@ -34,6 +34,10 @@ using Kind = EntryOperation::Kind;
 //   take the cursor to the selection's end on their side, as QLineEdit does under the
 //   schemes of X11, KDE and GNOME. Under the Windows scheme, which the offscreen
 //   platform has, QLineEdit moves from the cursor instead: there that step is skipped.
+// - Ctrl+Backspace and Ctrl+Delete over a selection: Qt 6.4's QLineEdit first takes
+//   the cursor a word on and then deletes the selection that makes, which later Qt no
+//   longer does. The entry deletes the selection, as later Qt does: where the reference
+//   is such a Qt, those steps are skipped while the entry's text is excerpted.
 // - What a screen reader reads is not compared: it reads the excerpt.
 // And where the reference is no reference: Qt's QLineEdit can come out of an undo and
 // a redo with its cursor past the text's end, or a selection that starts at -1
@@ -51,8 +55,9 @@ class GivenUp {
   static constexpr int reference_max_length = std::numeric_limits<int>::max();
   static constexpr const char* not_shown = "the entry does not show that place";
 
-  explicit GivenUp(bool arrows_collapse_selection)
-      : arrows_collapse_selection_(arrows_collapse_selection) {}
+  GivenUp(bool arrows_collapse_selection, bool word_deletion_moves_first)
+      : arrows_collapse_selection_(arrows_collapse_selection),
+        word_deletion_moves_first_(word_deletion_moves_first) {}
 
   // Why `operation` is skipped now, or nothing when it is compared.
   [[nodiscard]] std::optional<std::string> skipped(const EntryOperation& operation,
@@ -64,6 +69,12 @@ class GivenUp {
     if (arrow && operation.modifiers == Qt::NoModifier && !arrows_collapse_selection_ &&
         entry.selectedText().size() != excerpt.selectedText().size()) {
       return "the platform's keyboard scheme moves from the cursor over a selection";
+    }
+    const bool deletion = operation.kind == Kind::backspace || operation.kind == Kind::del;
+    if (deletion && operation.modifiers.testFlag(Qt::ControlModifier) &&
+        word_deletion_moves_first_ && entry.hasSelectedText() &&
+        excerpt.text().size() != entry.text().size()) {
+      return "this Qt's QLineEdit moves a word before it deletes a selection";
     }
     return std::nullopt;
   }
@@ -83,6 +94,7 @@ class GivenUp {
 
  private:
   bool arrows_collapse_selection_;
+  bool word_deletion_moves_first_;
   // Until a round sets the texts, the histories are those of the round before.
   bool undo_kept_ = false;
 };
@@ -108,7 +120,7 @@ constexpr std::array operations = {
     Kind::end,           Kind::end,     Kind::backspace, Kind::backspace, Kind::del,   Kind::del,
     Kind::select_all,    Kind::click,   Kind::click,     Kind::click,     Kind::paste, Kind::paste,
     Kind::set_clipboard, Kind::copy,    Kind::cut,       Kind::undo,      Kind::undo,  Kind::redo,
-    Kind::clear,         Kind::set_text};
+    Kind::clear,         Kind::set_text,  Kind::delete_to_end, Kind::delete_line};
 
 // The next operation of a round, for a text of `text_size` QChars.
 EntryOperation decode(ByteSource& source, std::span<const LengthAnchor> anchors,
@@ -237,8 +249,8 @@ std::optional<int> x_of(QLineEdit& line, qsizetype position) {
 // A round's operations, applied to both widgets and compared after each key or click.
 class Round {
  public:
-  Round(TextEntry& entry, QLineEdit& reference, qsizetype excerpt, bool arrows_collapse)
-      : entry_(entry), reference_(reference), excerpt_(excerpt), given_up_(arrows_collapse) {}
+  Round(TextEntry& entry, QLineEdit& reference, qsizetype excerpt, const GivenUp& given_up)
+      : entry_(entry), reference_(reference), excerpt_(excerpt), given_up_(given_up) {}
 
   // Applies the operations that `next` gives until it gives none; the report of the
   // first step where the two differ, if one does.
@@ -404,6 +416,10 @@ bool Round::apply(const EntryOperation& operation) {
       return to_clipboard(what, QKeySequence::Copy);
     case Kind::cut:
       return to_clipboard(what, QKeySequence::Cut);
+    case Kind::delete_to_end:
+      return to_clipboard(what, QKeySequence::DeleteEndOfLine);
+    case Kind::delete_line:
+      return to_clipboard(what, QKeySequence::DeleteCompleteLine);
   }
   return true;
 }
@@ -415,6 +431,16 @@ bool arrows_collapse_selection() {
   probe.setSelection(0, 2);
   QTest::keyClick(&probe, Qt::Key_Right);
   return probe.cursorPosition() == 2;
+}
+
+// Whether this Qt's QLineEdit moves the cursor a word before Ctrl+Backspace deletes a
+// selection, as Qt 6.4's does.
+bool word_deletion_moves_first() {
+  QLineEdit probe;
+  probe.setText(QStringLiteral("ab cd"));
+  probe.selectAll();
+  QTest::keyClick(&probe, Qt::Key_Backspace, Qt::ControlModifier);
+  return !probe.text().isEmpty();
 }
 
 }  // namespace
@@ -436,7 +462,9 @@ std::string describe(const EntryOperation& operation) {
                                        "undo",
                                        "redo",
                                        "copy",
-                                       "cut"};
+                                       "cut",
+                                       "delete to the line's end",
+                                       "delete the line"};
   std::string out;
   if (operation.modifiers.testFlag(Qt::ControlModifier)) out += "Ctrl+";
   if (operation.modifiers.testFlag(Qt::ShiftModifier)) out += "Shift+";
@@ -466,7 +494,8 @@ TextEntryDifferential::TextEntryDifferential(qsizetype excerpt_characters)
     : excerpt_(excerpt_characters),
       entry_(new TextEntry(&window_, excerpt_characters)),
       reference_(new QLineEdit(&window_)),
-      arrows_collapse_selection_(arrows_collapse_selection()) {
+      arrows_collapse_selection_(arrows_collapse_selection()),
+      word_deletion_moves_first_(word_deletion_moves_first()) {
   reference_->setMaxLength(GivenUp::reference_max_length);
   // Side by side, each wide enough to show a whole excerpt. Neither takes the focus: a
   // QLineEdit that loses it drops its selection, and the keys reach each of them
@@ -491,7 +520,8 @@ std::optional<std::string> TextEntryDifferential::run(std::span<const std::uint8
       EntryOperation{.kind = Kind::set_text, .text = decode_text(source, anchors)}};
   std::size_t given = 0;
   constexpr std::size_t max_operations = 400;
-  Round round(*entry_, *reference_, excerpt_, arrows_collapse_selection_);
+  Round round(*entry_, *reference_, excerpt_,
+              GivenUp(arrows_collapse_selection_, word_deletion_moves_first_));
   return round.run([&]() -> std::optional<EntryOperation> {
     if (given < opening.size()) return std::move(opening.at(given++));
     if (source.exhausted() || given++ >= max_operations) return std::nullopt;
@@ -501,7 +531,8 @@ std::optional<std::string> TextEntryDifferential::run(std::span<const std::uint8
 
 std::optional<std::string> TextEntryDifferential::run(std::span<const EntryOperation> operations) {
   std::size_t given = 0;
-  Round round(*entry_, *reference_, excerpt_, arrows_collapse_selection_);
+  Round round(*entry_, *reference_, excerpt_,
+              GivenUp(arrows_collapse_selection_, word_deletion_moves_first_));
   return round.run([&]() -> std::optional<EntryOperation> {
     if (given == operations.size()) return std::nullopt;
     return operations[given++];

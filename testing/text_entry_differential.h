@@ -38,6 +38,8 @@ struct EntryOperation {
     redo,
     copy,
     cut,
+    delete_to_end,  // the key that deletes to the line's end, Ctrl+K under X11
+    delete_line,    // the key that deletes the whole line, Ctrl+U under X11
   };
   Kind kind;
   // Shift and Ctrl, for the keys and clicks.
@@ -78,6 +80,8 @@ class TextEntryDifferential {
   // Whether the platform's keyboard scheme takes Left and Right over a selection to its
   // end on that side, as those of X11, KDE and GNOME do, rather than from the cursor.
   bool arrows_collapse_selection_;
+  // Whether this Qt's QLineEdit moves a word before Ctrl+Backspace deletes a selection.
+  bool word_deletion_moves_first_;
 };
 
 }  // namespace differential
