@@ -63,7 +63,9 @@ struct StepKey {
   QKeySequence::StandardKey key;
   bool next;  // towards the text's end, in a left-to-right text
   QTextLayout::CursorMode mode;
-  enum class Act { move, select, remove } act;
+  // remove_else_forward: removes to where the step ends or, when it goes nowhere, the
+  // character after the cursor.
+  enum class Act { move, select, remove, remove_else_forward } act;
 };
 constexpr std::array step_keys = {
     StepKey{QKeySequence::MoveToPreviousChar, false, QTextLayout::SkipCharacters,
@@ -86,16 +88,20 @@ constexpr std::array step_keys = {
     StepKey{QKeySequence::DeleteEndOfWord, true, QTextLayout::SkipWords, StepKey::Act::remove},
 };
 
-// The step `event` takes, if it is one of step_keys: QLineEdit also takes Backspace
-// with Ctrl and any other modifier for Ctrl+Backspace.
+// Backspace with Ctrl and another modifier, which QLineEdit takes as a word back,
+// deleted, or at a word's start the character after the cursor.
+constexpr StepKey other_ctrl_backspace{QKeySequence::UnknownKey, false, QTextLayout::SkipWords,
+                                       StepKey::Act::remove_else_forward};
+
+// The step `event` takes, if it is one.
 const StepKey* step_key_of(const QKeyEvent* event) {
   const auto* step = std::ranges::find_if(
       step_keys, [event](const StepKey& candidate) { return event->matches(candidate.key); });
-  if (step == step_keys.end() && event->key() == Qt::Key_Backspace &&
-      event->modifiers().testFlag(Qt::ControlModifier)) {
-    step = std::ranges::find(step_keys, QKeySequence::DeleteStartOfWord, &StepKey::key);
+  if (step != step_keys.end()) return step;
+  if (event->key() == Qt::Key_Backspace && event->modifiers().testFlag(Qt::ControlModifier)) {
+    return &other_ctrl_backspace;
   }
-  return step == step_keys.end() ? nullptr : step;
+  return nullptr;
 }
 
 // `text` as QLineEdit lays it out: control characters other than tab, and the line and
@@ -453,14 +459,19 @@ bool TextEntry::stepPastExcerpt(QKeyEvent* event) {
   if (step == nullptr) return false;
   const bool selected = hasSelectedText();
   // Over a selection, the arrows and deletions act on the selection, not from the cursor.
-  if (step->act == StepKey::Act::remove && (selected || isReadOnly())) return false;
+  const bool removes =
+      step->act == StepKey::Act::remove || step->act == StepKey::Act::remove_else_forward;
+  if (removes && (selected || isReadOnly())) return false;
   if (step->act == StepKey::Act::move && step->mode == QTextLayout::SkipCharacters && selected) {
     return false;
   }
   // QLineEdit takes the arrows' direction from its text's: so does the step here.
   const bool forward = step->next != QLineEdit::text().isRightToLeft();
   const qsizetype cursor = cursorInText();
-  const qsizetype to = stepInText(cursor, forward, step->mode);
+  qsizetype to = stepInText(cursor, forward, step->mode);
+  if (step->act == StepKey::Act::remove_else_forward && to == cursor) {
+    to = stepInText(cursor, !forward, QTextLayout::SkipCharacters);
+  }
   const qsizetype local = to - excerpt_from_;
   const qsizetype shown = QLineEdit::text().size();
   const bool within_excerpt = (local > 0 || (local == 0 && excerpt_from_ == 0)) &&
@@ -474,6 +485,7 @@ bool TextEntry::stepPastExcerpt(QKeyEvent* event) {
       moveExcerpt(text(), to, selectionInText().first);
       break;
     case StepKey::Act::remove:
+    case StepKey::Act::remove_else_forward:
       replaceRange(std::min(cursor, to), std::max(cursor, to), QString());
       break;
   }

@@ -232,7 +232,12 @@ std::optional<std::string> difference(const Shown& entry, const Shown& reference
 std::optional<std::string> excerpt_fault(const TextEntry& entry, qsizetype excerpt) {
   const QString shown = entry.QLineEdit::text();
   if (shown.size() > 2 * excerpt) return "gave QLineEdit more than twice its excerpt";
-  if (!shown.isEmpty() && (shown.front().isLowSurrogate() || shown.back().isHighSurrogate())) {
+  // Only where the excerpt cuts the text: QLineEdit's own undo can leave half a pair at
+  // the text's ends.
+  const bool cut_before = entry.excerptStart() > 0;
+  const bool cut_after = entry.excerptStart() + shown.size() < entry.text().size();
+  if ((cut_before && shown.front().isLowSurrogate()) ||
+      (cut_after && shown.back().isHighSurrogate())) {
     return "gave QLineEdit half a surrogate pair at an edge of its excerpt";
   }
   return std::nullopt;
