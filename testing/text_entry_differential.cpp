@@ -34,10 +34,11 @@ using Kind = EntryOperation::Kind;
 //   take the cursor to the selection's end on their side, as QLineEdit does under the
 //   schemes of X11, KDE and GNOME. Under the Windows scheme, which the offscreen
 //   platform has, QLineEdit moves from the cursor instead: there that step is skipped.
-// - Ctrl+Backspace and Ctrl+Delete over a selection: Qt 6.4's QLineEdit first takes
-//   the cursor a word on and then deletes the selection that makes, which later Qt no
-//   longer does. The entry deletes the selection, as later Qt does: where the reference
-//   is such a Qt, those steps are skipped while the entry's text is excerpted.
+// - Backspace and Delete with Ctrl over a selection: Qt 6.4's QLineEdit first takes the
+//   cursor a word on and then deletes the selection that makes, and Qt 6.8's still does
+//   so for Ctrl+Shift+Backspace. The entry deletes the selection, as Qt 6.8's does on
+//   Ctrl+Backspace: where this Qt's QLineEdit moves first on the key pressed, the step
+//   is skipped while the entry's text is excerpted.
 // - What a screen reader reads is not compared: it reads the excerpt.
 // And where the reference is no reference: Qt's QLineEdit can come out of an undo and
 // a redo with its cursor past the text's end, or a selection that starts at -1
@@ -55,9 +56,8 @@ class GivenUp {
   static constexpr int reference_max_length = std::numeric_limits<int>::max();
   static constexpr const char* not_shown = "the entry does not show that place";
 
-  GivenUp(bool arrows_collapse_selection, bool word_deletion_moves_first)
-      : arrows_collapse_selection_(arrows_collapse_selection),
-        word_deletion_moves_first_(word_deletion_moves_first) {}
+  explicit GivenUp(bool arrows_collapse_selection)
+      : arrows_collapse_selection_(arrows_collapse_selection) {}
 
   // Why `operation` is skipped now, or nothing when it is compared.
   [[nodiscard]] std::optional<std::string> skipped(const EntryOperation& operation,
@@ -72,8 +72,10 @@ class GivenUp {
     }
     const bool deletion = operation.kind == Kind::backspace || operation.kind == Kind::del;
     if (deletion && operation.modifiers.testFlag(Qt::ControlModifier) &&
-        word_deletion_moves_first_ && entry.hasSelectedText() &&
-        excerpt.text().size() != entry.text().size()) {
+        entry.hasSelectedText() && excerpt.text().size() != entry.text().size() &&
+        moves_before_deleting_selection(operation.kind == Kind::backspace ? Qt::Key_Backspace
+                                                                          : Qt::Key_Delete,
+                                        operation.modifiers)) {
       return "this Qt's QLineEdit moves a word before it deletes a selection";
     }
     return std::nullopt;
@@ -93,8 +95,19 @@ class GivenUp {
   }
 
  private:
+  // Whether this Qt's QLineEdit, given `key` with `modifiers` over a selection, deletes
+  // something other than the selection.
+  [[nodiscard]] static bool moves_before_deleting_selection(Qt::Key key,
+                                                            Qt::KeyboardModifiers modifiers) {
+    QLineEdit probe;
+    probe.setText(QStringLiteral("ab cd ef"));
+    probe.setSelection(0, 4);  // "ab c", the cursor inside a word
+    QTest::keyClick(&probe, key, modifiers);
+    const QString result = probe.text();
+    return result != QStringLiteral("ab cd ef") && result != QStringLiteral("d ef");
+  }
+
   bool arrows_collapse_selection_;
-  bool word_deletion_moves_first_;
   // Until a round sets the texts, the histories are those of the round before.
   bool undo_kept_ = false;
 };
@@ -290,20 +303,20 @@ bool Round::check(const std::string& what) {
   given_up_.after_step(entry_);
   const Shown entry = shown_by(entry_);
   const Shown reference = shown_by(reference_);
-  std::optional<std::string> differs = difference(entry, reference);
-  if (!differs) differs = excerpt_fault(entry_, excerpt_);
-  if (!differs) {
-    if (GivenUp::reference_broken(reference_)) {
-      log_.back() +=
-          "; QLineEdit's cursor or selection now lies outside its text, so both are "
-          "given the text again";
-      const QString text = reference_.text();
-      reference_.setText(text);
-      entry_.setText(text);
-      given_up_.before({.kind = Kind::set_text}, entry_, excerpt_);
-    }
+  // A broken reference is caught before the comparison: Qt's undo and redo can leave it
+  // a stale selection that shows only at a later paste.
+  if (GivenUp::reference_broken(reference_) && entry.text == reference.text) {
+    log_.back() +=
+        "; QLineEdit's cursor or selection now lies outside its text, so both are "
+        "given the text again";
+    reference_.setText(reference.text);
+    entry_.setText(reference.text);
+    given_up_.before({.kind = Kind::set_text}, entry_, excerpt_);
     return true;
   }
+  std::optional<std::string> differs = difference(entry, reference);
+  if (!differs) differs = excerpt_fault(entry_, excerpt_);
+  if (!differs) return true;
   failure_ =
       "TextEntry (excerpt " + std::to_string(excerpt_) + ") " + *differs + " after operation " +
       std::to_string(log_.size()) + ", " + what + ":\n  TextEntry: " + describe(entry) +
@@ -438,16 +451,6 @@ bool arrows_collapse_selection() {
   return probe.cursorPosition() == 2;
 }
 
-// Whether this Qt's QLineEdit moves the cursor a word before Ctrl+Backspace deletes a
-// selection, as Qt 6.4's does.
-bool word_deletion_moves_first() {
-  QLineEdit probe;
-  probe.setText(QStringLiteral("ab cd"));
-  probe.selectAll();
-  QTest::keyClick(&probe, Qt::Key_Backspace, Qt::ControlModifier);
-  return !probe.text().isEmpty();
-}
-
 }  // namespace
 
 std::string describe(const EntryOperation& operation) {
@@ -499,8 +502,7 @@ TextEntryDifferential::TextEntryDifferential(qsizetype excerpt_characters)
     : excerpt_(excerpt_characters),
       entry_(new TextEntry(&window_, excerpt_characters)),
       reference_(new QLineEdit(&window_)),
-      arrows_collapse_selection_(arrows_collapse_selection()),
-      word_deletion_moves_first_(word_deletion_moves_first()) {
+      arrows_collapse_selection_(arrows_collapse_selection()) {
   reference_->setMaxLength(GivenUp::reference_max_length);
   // Side by side, each wide enough to show a whole excerpt. Neither takes the focus: a
   // QLineEdit that loses it drops its selection, and the keys reach each of them
@@ -525,8 +527,7 @@ std::optional<std::string> TextEntryDifferential::run(std::span<const std::uint8
       EntryOperation{.kind = Kind::set_text, .text = decode_text(source, anchors)}};
   std::size_t given = 0;
   constexpr std::size_t max_operations = 400;
-  Round round(*entry_, *reference_, excerpt_,
-              GivenUp(arrows_collapse_selection_, word_deletion_moves_first_));
+  Round round(*entry_, *reference_, excerpt_, GivenUp(arrows_collapse_selection_));
   return round.run([&]() -> std::optional<EntryOperation> {
     if (given < opening.size()) return std::move(opening.at(given++));
     if (source.exhausted() || given++ >= max_operations) return std::nullopt;
@@ -536,8 +537,7 @@ std::optional<std::string> TextEntryDifferential::run(std::span<const std::uint8
 
 std::optional<std::string> TextEntryDifferential::run(std::span<const EntryOperation> operations) {
   std::size_t given = 0;
-  Round round(*entry_, *reference_, excerpt_,
-              GivenUp(arrows_collapse_selection_, word_deletion_moves_first_));
+  Round round(*entry_, *reference_, excerpt_, GivenUp(arrows_collapse_selection_));
   return round.run([&]() -> std::optional<EntryOperation> {
     if (given == operations.size()) return std::nullopt;
     return operations[given++];

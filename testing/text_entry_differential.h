@@ -80,8 +80,6 @@ class TextEntryDifferential {
   // Whether the platform's keyboard scheme takes Left and Right over a selection to its
   // end on that side, as those of X11, KDE and GNOME do, rather than from the cursor.
   bool arrows_collapse_selection_;
-  // Whether this Qt's QLineEdit moves a word before Ctrl+Backspace deletes a selection.
-  bool word_deletion_moves_first_;
 };
 
 }  // namespace differential
