@@ -28,9 +28,12 @@ namespace olmiron {
 // of up to twice the excerpt is given to QLineEdit whole.
 //
 // What reaches past the excerpt is handled here over the whole text: text(), setText(),
-// clear(), paste(), select-all and the keys to the text's two ends, and a selection
-// reaching past the excerpt (select-all, Shift+Home/End, or a keyboard selection carried
-// on across an edge), which copy, cut, delete, typing and pasting then act on whole.
+// clear(), paste(), select-all, the keys to the line's two ends and those that delete to
+// them, a step by a character or a word (an arrow, Ctrl with one, Delete, Ctrl+Backspace)
+// that would end past the excerpt, found by QTextLayout on as much of the text around
+// the cursor as the step crosses, and a selection reaching past the excerpt (select-all,
+// Shift+Home/End, or a selection carried on across an edge), which copy, cut, delete,
+// typing and pasting then act on whole.
 //
 // Undo has two histories. QLineEdit's own holds the edits made within the excerpt since
 // it was last placed, step by step; placing the excerpt clears it. Ours holds whole

@@ -55,8 +55,8 @@ class TextEntryDifferentialTest : public QObject {
     QTest::newRow("Ctrl+Home on a text longer than twice the excerpt")
         << Operations{{.kind = Kind::set_text, .text = word},
                       {.kind = Kind::home, .modifiers = Qt::ControlModifier}};
-    // Qt 6.4's QLineEdit first takes the selection back to the last word's start; 6.8's
-    // deletes it all, as the entry does.
+    // Qt 6.4's QLineEdit first takes the selection back to the last word's start, and the
+    // driver skips the step there; 6.8's deletes it all, as the entry does.
     QTest::newRow("Ctrl+Backspace over a selection of all of a long text")
         << Operations{{.kind = Kind::set_text, .text = words},
                       {.kind = Kind::select_all},
@@ -71,6 +71,26 @@ class TextEntryDifferentialTest : public QObject {
     QTest::newRow("Left over a letter with more combining marks than a quarter excerpt")
         << Operations{{.kind = Kind::set_text, .text = u'K' + repeated(u"\u0301", 40)},
                       {.kind = Kind::left}};
+    const QString marks = repeated(u"\u0301", 40);
+    QTest::newRow("Delete before a letter whose marks run past the excerpt's end")
+        << Operations{{.kind = Kind::set_text, .text = repeated(u"a", 20) + u'K' + marks},
+                      {.kind = Kind::home},
+                      {.kind = Kind::right, .times = 20},
+                      {.kind = Kind::del}};
+    QTest::newRow("Ctrl+Shift+Backspace before marks that run past the excerpt's end")
+        << Operations{{.kind = Kind::set_text, .text = marks},
+                      {.kind = Kind::left},
+                      {.kind = Kind::backspace,
+                       .modifiers = Qt::ControlModifier | Qt::ShiftModifier}};
+    // Keys of the X11 scheme only: elsewhere neither widget has them.
+    QTest::newRow("deleting to the line's end, and the whole line, of a long text")
+        << Operations{{.kind = Kind::set_text, .text = words},
+                      {.kind = Kind::home},
+                      {.kind = Kind::right, .times = 5},
+                      {.kind = Kind::delete_to_end},
+                      {.kind = Kind::set_text, .text = words},
+                      {.kind = Kind::left, .times = 3},
+                      {.kind = Kind::delete_line}};
     QTest::newRow("Shift+click at the excerpt's edge, the selection's anchor beyond it")
         << Operations{{.kind = Kind::set_text, .text = repeated(u"a", 48)},
                       {.kind = Kind::home, .modifiers = Qt::ShiftModifier},
