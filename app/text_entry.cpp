@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -42,6 +43,21 @@ bool types_text(const QKeyEvent* event) {
   if (event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::MetaModifier)) return false;
   return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
          (first.isHighSurrogate() && typed.size() > 1 && typed[1].isLowSurrogate());
+}
+
+// Whether this platform's QLineEdit takes Left and Right over a selection to the
+// selection's end on that side, as the X11, KDE and GNOME schemes do; under the
+// Windows one it moves from the cursor. Asked of a QLineEdit once.
+bool arrows_collapse_selection() {
+  static const bool collapse = [] {
+    QLineEdit probe;
+    probe.setText(QStringLiteral("abcd"));
+    probe.setSelection(0, 2);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(&probe, &right);
+    return probe.cursorPosition() == 2;
+  }();
+  return collapse;
 }
 
 // A mouse event that carries a selection on from its anchor: a Shift+click, or a drag.
@@ -458,11 +474,13 @@ bool TextEntry::stepPastExcerpt(QKeyEvent* event) {
   const StepKey* step = step_key_of(event);
   if (step == nullptr) return false;
   const bool selected = hasSelectedText();
-  // Over a selection, the arrows and deletions act on the selection, not from the cursor.
+  // Over a selection, deletions act on the selection, and so do the arrows where they
+  // take the cursor to its end.
   const bool removes =
       step->act == StepKey::Act::remove || step->act == StepKey::Act::remove_else_forward;
   if (removes && (selected || isReadOnly())) return false;
-  if (step->act == StepKey::Act::move && step->mode == QTextLayout::SkipCharacters && selected) {
+  if (step->act == StepKey::Act::move && step->mode == QTextLayout::SkipCharacters && selected &&
+      arrows_collapse_selection()) {
     return false;
   }
   // QLineEdit takes the arrows' direction from its text's: so does the step here.
@@ -505,8 +523,8 @@ bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
     // The keys with which QLineEdit deletes a selection: Backspace with any modifier,
     // Delete, Ctrl+Delete. It keeps the selection on Ctrl+Shift+Delete and the like.
     if (!isReadOnly()) replaceSelection(QString());
-  } else if (event->matches(QKeySequence::MoveToPreviousChar) ||
-             event->matches(QKeySequence::MoveToNextChar)) {
+  } else if (matches_any(event, {QKeySequence::MoveToPreviousChar, QKeySequence::MoveToNextChar}) &&
+             arrows_collapse_selection()) {
     // As QLineEdit does: the selection collapses to the end the arrow points to.
     const auto [anchor, cursor] = selectionInText();
     const qsizetype to = event->matches(QKeySequence::MoveToPreviousChar)

@@ -30,10 +30,6 @@ using Kind = EntryOperation::Kind;
 // - The mouse reaches only what the entry shows, its excerpt: a click, or a Shift+click
 //   that would make a mouse selection, at a place that the entry does not show is
 //   skipped.
-// - The keyboard scheme: over a selection that reaches past its excerpt, Left and Right
-//   take the cursor to the selection's end on their side, as QLineEdit does under the
-//   schemes of X11, KDE and GNOME. Under the Windows scheme, which the offscreen
-//   platform has, QLineEdit moves from the cursor instead: there that step is skipped.
 // - Backspace and Delete with Ctrl over a selection: Qt 6.4's QLineEdit first takes the
 //   cursor a word on and then deletes the selection that makes, and Qt 6.8's still does
 //   so for Ctrl+Shift+Backspace. The entry deletes the selection, as Qt 6.8's does on
@@ -56,20 +52,14 @@ class GivenUp {
   static constexpr int reference_max_length = std::numeric_limits<int>::max();
   static constexpr const char* not_shown = "the entry does not show that place";
 
-  explicit GivenUp(bool arrows_collapse_selection)
-      : arrows_collapse_selection_(arrows_collapse_selection) {}
+  GivenUp() = default;
 
   // Why `operation` is skipped now, or nothing when it is compared.
   [[nodiscard]] std::optional<std::string> skipped(const EntryOperation& operation,
                                                    const TextEntry& entry) const {
     const bool undoing = operation.kind == Kind::undo || operation.kind == Kind::redo;
     if (undoing && !undo_kept_) return "the entry has let its undo history go";
-    const bool arrow = operation.kind == Kind::left || operation.kind == Kind::right;
     const QLineEdit& excerpt = entry;
-    if (arrow && operation.modifiers == Qt::NoModifier && !arrows_collapse_selection_ &&
-        entry.selectedText().size() != excerpt.selectedText().size()) {
-      return "the platform's keyboard scheme moves from the cursor over a selection";
-    }
     const bool deletion = operation.kind == Kind::backspace || operation.kind == Kind::del;
     if (deletion && operation.modifiers.testFlag(Qt::ControlModifier) &&
         entry.hasSelectedText() && excerpt.text().size() != entry.text().size() &&
@@ -107,7 +97,6 @@ class GivenUp {
     return result != QStringLiteral("ab cd ef") && result != QStringLiteral("d ef");
   }
 
-  bool arrows_collapse_selection_;
   // Until a round sets the texts, the histories are those of the round before.
   bool undo_kept_ = false;
 };
@@ -442,15 +431,6 @@ bool Round::apply(const EntryOperation& operation) {
   return true;
 }
 
-// Whether this platform's QLineEdit takes Right over a selection to its end.
-bool arrows_collapse_selection() {
-  QLineEdit probe;
-  probe.setText(QStringLiteral("abcd"));
-  probe.setSelection(0, 2);
-  QTest::keyClick(&probe, Qt::Key_Right);
-  return probe.cursorPosition() == 2;
-}
-
 }  // namespace
 
 std::string describe(const EntryOperation& operation) {
@@ -501,8 +481,7 @@ std::string describe(const EntryOperation& operation) {
 TextEntryDifferential::TextEntryDifferential(qsizetype excerpt_characters)
     : excerpt_(excerpt_characters),
       entry_(new TextEntry(&window_, excerpt_characters)),
-      reference_(new QLineEdit(&window_)),
-      arrows_collapse_selection_(arrows_collapse_selection()) {
+      reference_(new QLineEdit(&window_)) {
   reference_->setMaxLength(GivenUp::reference_max_length);
   // Side by side, each wide enough to show a whole excerpt. Neither takes the focus: a
   // QLineEdit that loses it drops its selection, and the keys reach each of them
@@ -527,7 +506,7 @@ std::optional<std::string> TextEntryDifferential::run(std::span<const std::uint8
       EntryOperation{.kind = Kind::set_text, .text = decode_text(source, anchors)}};
   std::size_t given = 0;
   constexpr std::size_t max_operations = 400;
-  Round round(*entry_, *reference_, excerpt_, GivenUp(arrows_collapse_selection_));
+  Round round(*entry_, *reference_, excerpt_, GivenUp());
   return round.run([&]() -> std::optional<EntryOperation> {
     if (given < opening.size()) return std::move(opening.at(given++));
     if (source.exhausted() || given++ >= max_operations) return std::nullopt;
@@ -537,7 +516,7 @@ std::optional<std::string> TextEntryDifferential::run(std::span<const std::uint8
 
 std::optional<std::string> TextEntryDifferential::run(std::span<const EntryOperation> operations) {
   std::size_t given = 0;
-  Round round(*entry_, *reference_, excerpt_, GivenUp(arrows_collapse_selection_));
+  Round round(*entry_, *reference_, excerpt_, GivenUp());
   return round.run([&]() -> std::optional<EntryOperation> {
     if (given == operations.size()) return std::nullopt;
     return operations[given++];

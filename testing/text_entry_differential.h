@@ -77,9 +77,6 @@ class TextEntryDifferential {
   QWidget window_;
   olmiron::TextEntry* entry_;
   QLineEdit* reference_;
-  // Whether the platform's keyboard scheme takes Left and Right over a selection to its
-  // end on that side, as those of X11, KDE and GNOME do, rather than from the cursor.
-  bool arrows_collapse_selection_;
 };
 
 }  // namespace differential

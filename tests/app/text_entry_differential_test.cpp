@@ -82,6 +82,13 @@ class TextEntryDifferentialTest : public QObject {
                       {.kind = Kind::left},
                       {.kind = Kind::backspace,
                        .modifiers = Qt::ControlModifier | Qt::ShiftModifier}};
+    // Left moves from the cursor under the Windows scheme of the offscreen platform, and
+    // takes it to the selection's start under X11's.
+    QTest::newRow("Left over a selection, after a letter whose marks start past the excerpt")
+        << Operations{{.kind = Kind::set_text, .text = u'x' + marks + QStringLiteral("ab")},
+                      {.kind = Kind::end},
+                      {.kind = Kind::left, .modifiers = Qt::ShiftModifier, .times = 2},
+                      {.kind = Kind::left}};
     // Keys of the X11 scheme only: elsewhere neither widget has them.
     QTest::newRow("deleting to the line's end, and the whole line, of a long text")
         << Operations{{.kind = Kind::set_text, .text = words},

@@ -22,6 +22,17 @@ using olmiron::TextEntry;
 
 namespace {
 
+// Whether a plain QLineEdit here takes Left over a selection to the selection's start,
+// as the X11, KDE and GNOME schemes do; the offscreen platform's Windows scheme moves
+// from the cursor instead, and the entry does as QLineEdit does.
+bool arrows_collapse_selection() {
+  QLineEdit probe;
+  probe.setText(QStringLiteral("abcd"));
+  probe.setSelection(2, 2);
+  QTest::keyClick(&probe, Qt::Key_Left);
+  return probe.cursorPosition() == 2;
+}
+
 // Distinct neighbours, so that a character out of place shows in a comparison.
 QString numbered_text(qsizetype size) {
   QString text;
@@ -137,11 +148,15 @@ class TextEntryTest : public QObject {
                   {.key = Qt::Key_C, .modifiers = Qt::ControlModifier}},
          .expected_text = [](const QString& t) { return t; },
          .expected_clipboard = original},
-        {.name = "select all, then Left goes to the start",
+        {.name = "select all, then Left goes where QLineEdit's does",
          .keys = {{.key = Qt::Key_A, .modifiers = Qt::ControlModifier},
                   {.key = Qt::Key_Left},
                   {.key = Qt::Key_Z}},
-         .expected_text = [](const QString& t) { return u'z' + t; },
+         .expected_text =
+             [](const QString& t) {
+               if (arrows_collapse_selection()) return u'z' + t;
+               return t.first(t.size() - 1) + u'z' + t.back();
+             },
          .expected_clipboard = {}},
         {.name = "Shift+Home from the middle, then cut",
          .keys = {{.key = Qt::Key_Left, .modifiers = Qt::NoModifier, .times = 400},
