@@ -89,18 +89,15 @@ constexpr std::array step_keys = {
     StepKey{QKeySequence::MoveToNextChar, true, QTextLayout::SkipCharacters, StepKey::Act::move},
     StepKey{QKeySequence::SelectPreviousChar, false, QTextLayout::SkipCharacters,
             StepKey::Act::select},
-    StepKey{QKeySequence::SelectNextChar, true, QTextLayout::SkipCharacters,
-            StepKey::Act::select},
+    StepKey{QKeySequence::SelectNextChar, true, QTextLayout::SkipCharacters, StepKey::Act::select},
     StepKey{QKeySequence::MoveToPreviousWord, false, QTextLayout::SkipWords, StepKey::Act::move},
     StepKey{QKeySequence::MoveToNextWord, true, QTextLayout::SkipWords, StepKey::Act::move},
-    StepKey{QKeySequence::SelectPreviousWord, false, QTextLayout::SkipWords,
-            StepKey::Act::select},
+    StepKey{QKeySequence::SelectPreviousWord, false, QTextLayout::SkipWords, StepKey::Act::select},
     StepKey{QKeySequence::SelectNextWord, true, QTextLayout::SkipWords, StepKey::Act::select},
     // Delete takes the whole character after the cursor, marks and all, as QLineEdit's
     // does; Backspace takes one code point, which never reaches past the excerpt.
     StepKey{QKeySequence::Delete, true, QTextLayout::SkipCharacters, StepKey::Act::remove},
-    StepKey{QKeySequence::DeleteStartOfWord, false, QTextLayout::SkipWords,
-            StepKey::Act::remove},
+    StepKey{QKeySequence::DeleteStartOfWord, false, QTextLayout::SkipWords, StepKey::Act::remove},
     StepKey{QKeySequence::DeleteEndOfWord, true, QTextLayout::SkipWords, StepKey::Act::remove},
 };
 
@@ -162,8 +159,7 @@ QString TextEntry::textBetween(qsizetype from, qsizetype to) const {
   return slice;
 }
 
-qsizetype TextEntry::stepInText(qsizetype from, bool forward,
-                                QTextLayout::CursorMode mode) const {
+qsizetype TextEntry::stepInText(qsizetype from, bool forward, QTextLayout::CursorMode mode) const {
   // QTextLayout's steps stop at a place by looking at the characters next to it, so a
   // window of the text around `from` gives the whole text's step, unless the step came
   // within `guard` of a side where the window was cut; then it is tried again twice as
@@ -298,8 +294,7 @@ void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype a
   if (whole.size() > 2 * excerpt_) {
     // Both edges are counted from the same place, so that the cursor, at most excerpt_
     // past it, stays inside when the start moves back off a surrogate pair.
-    const qsizetype from =
-        std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_);
+    const qsizetype from = std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_);
     start = whole_code_points(whole, from);
     end = whole_code_points(whole, from + excerpt_);
   }
@@ -444,8 +439,7 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
   } else if (matches_any(event,
                          {QKeySequence::SelectStartOfLine, QKeySequence::SelectStartOfBlock})) {
     moveExcerpt(text(), 0, selectionInText().first);
-  } else if (matches_any(event,
-                         {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
+  } else if (matches_any(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
     moveExcerpt(text(), wholeSize(), selectionInText().first);
   } else if (!deleteToLineEdge(event) && !stepPastExcerpt(event) &&
              (!outer_anchor_ || !keyOverOuterSelection(event))) {

@@ -61,11 +61,11 @@ class GivenUp {
     if (undoing && !undo_kept_) return "the entry has let its undo history go";
     const QLineEdit& excerpt = entry;
     const bool deletion = operation.kind == Kind::backspace || operation.kind == Kind::del;
-    if (deletion && operation.modifiers.testFlag(Qt::ControlModifier) &&
-        entry.hasSelectedText() && excerpt.text().size() != entry.text().size() &&
-        moves_before_deleting_selection(operation.kind == Kind::backspace ? Qt::Key_Backspace
-                                                                          : Qt::Key_Delete,
-                                        operation.modifiers)) {
+    if (deletion && operation.modifiers.testFlag(Qt::ControlModifier) && entry.hasSelectedText() &&
+        excerpt.text().size() != entry.text().size() &&
+        moves_before_deleting_selection(
+            operation.kind == Kind::backspace ? Qt::Key_Backspace : Qt::Key_Delete,
+            operation.modifiers)) {
       return "this Qt's QLineEdit moves a word before it deletes a selection";
     }
     return std::nullopt;
@@ -117,12 +117,13 @@ std::array<LengthAnchor, 8> length_anchors(qsizetype excerpt) {
 
 // How often each operation comes: mostly typing and moving about.
 constexpr std::array operations = {
-    Kind::type,          Kind::type,    Kind::type,      Kind::type,      Kind::left,  Kind::left,
-    Kind::left,          Kind::right,   Kind::right,     Kind::right,     Kind::home,  Kind::home,
-    Kind::end,           Kind::end,     Kind::backspace, Kind::backspace, Kind::del,   Kind::del,
-    Kind::select_all,    Kind::click,   Kind::click,     Kind::click,     Kind::paste, Kind::paste,
-    Kind::set_clipboard, Kind::copy,    Kind::cut,       Kind::undo,      Kind::undo,  Kind::redo,
-    Kind::clear,         Kind::set_text,  Kind::delete_to_end, Kind::delete_line};
+    Kind::type,      Kind::type,     Kind::type,          Kind::type,       Kind::left,
+    Kind::left,      Kind::left,     Kind::right,         Kind::right,      Kind::right,
+    Kind::home,      Kind::home,     Kind::end,           Kind::end,        Kind::backspace,
+    Kind::backspace, Kind::del,      Kind::del,           Kind::select_all, Kind::click,
+    Kind::click,     Kind::click,    Kind::paste,         Kind::paste,      Kind::set_clipboard,
+    Kind::copy,      Kind::cut,      Kind::undo,          Kind::undo,       Kind::redo,
+    Kind::clear,     Kind::set_text, Kind::delete_to_end, Kind::delete_line};
 
 // The next operation of a round, for a text of `text_size` QChars.
 EntryOperation decode(ByteSource& source, std::span<const LengthAnchor> anchors,

@@ -78,10 +78,10 @@ class TextEntryDifferentialTest : public QObject {
                       {.kind = Kind::right, .times = 20},
                       {.kind = Kind::del}};
     QTest::newRow("Ctrl+Shift+Backspace before marks that run past the excerpt's end")
-        << Operations{{.kind = Kind::set_text, .text = marks},
-                      {.kind = Kind::left},
-                      {.kind = Kind::backspace,
-                       .modifiers = Qt::ControlModifier | Qt::ShiftModifier}};
+        << Operations{
+               {.kind = Kind::set_text, .text = marks},
+               {.kind = Kind::left},
+               {.kind = Kind::backspace, .modifiers = Qt::ControlModifier | Qt::ShiftModifier}};
     // Left moves from the cursor under the Windows scheme of the offscreen platform, and
     // takes it to the selection's start under X11's.
     QTest::newRow("Left over a selection, after a letter whose marks start past the excerpt")
