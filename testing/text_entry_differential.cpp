@@ -39,14 +39,14 @@ using Kind = EntryOperation::Kind;
 // And where the reference is no reference: Qt's QLineEdit can come out of an undo and
 // a redo with its cursor past the text's end, or a selection that starts at -1
 // (hasSelectedText(), selectionStart() -1, selectedText() the text's first character),
-// from which neither widget edits sanely; then both are given the text again.
+// from which neither widget edits sanely; when that happens to the reference, or to the
+// QLineEdit inside the entry, both are given the text again.
 class GivenUp {
  public:
-  [[nodiscard]] static bool reference_broken(const QLineEdit& reference) {
-    const qsizetype size = reference.text().size();
-    return reference.cursorPosition() > size ||
-           (reference.hasSelectedText() &&
-            (reference.selectionStart() < 0 || reference.selectionEnd() > size));
+  [[nodiscard]] static bool broken(const QLineEdit& line) {
+    const qsizetype size = line.text().size();
+    return line.cursorPosition() > size ||
+           (line.hasSelectedText() && (line.selectionStart() < 0 || line.selectionEnd() > size));
   }
 
   static constexpr int reference_max_length = std::numeric_limits<int>::max();
@@ -295,9 +295,10 @@ bool Round::check(const std::string& what) {
   const Shown reference = shown_by(reference_);
   // A broken reference is caught before the comparison: Qt's undo and redo can leave it
   // a stale selection that shows only at a later paste.
-  if (GivenUp::reference_broken(reference_) && entry.text == reference.text) {
+  if ((GivenUp::broken(reference_) || GivenUp::broken(entry_)) &&
+      entry.text == reference.text) {
     log_.back() +=
-        "; QLineEdit's cursor or selection now lies outside its text, so both are "
+        "; a QLineEdit's cursor or selection now lies outside its text, so both are "
         "given the text again";
     reference_.setText(reference.text);
     entry_.setText(reference.text);
