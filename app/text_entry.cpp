@@ -77,7 +77,7 @@ bool extends_selection(const QEvent& event) {
 // the step can end past the excerpt, and is then taken over the whole text.
 struct StepKey {
   QKeySequence::StandardKey key;
-  bool next;  // towards the text's end, in a left-to-right text
+  bool next;  // towards the text's end; for a move, in a left-to-right text
   QTextLayout::CursorMode mode;
   // remove_else_forward: removes to where the step ends or, when it goes nowhere, the
   // character after the cursor.
@@ -477,8 +477,9 @@ bool TextEntry::stepPastExcerpt(QKeyEvent* event) {
       arrows_collapse_selection()) {
     return false;
   }
-  // QLineEdit takes the arrows' direction from its text's: so does the step here.
-  const bool forward = step->next != QLineEdit::text().isRightToLeft();
+  // QLineEdit takes the direction of the arrows and Ctrl+arrows from its text's; the
+  // deletions go by the text's order whatever its direction.
+  const bool forward = removes ? step->next : step->next != QLineEdit::text().isRightToLeft();
   const qsizetype cursor = cursorInText();
   qsizetype to = stepInText(cursor, forward, step->mode);
   if (step->act == StepKey::Act::remove_else_forward && to == cursor) {
