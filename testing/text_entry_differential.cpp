@@ -295,8 +295,7 @@ bool Round::check(const std::string& what) {
   const Shown reference = shown_by(reference_);
   // A broken reference is caught before the comparison: Qt's undo and redo can leave it
   // a stale selection that shows only at a later paste.
-  if ((GivenUp::broken(reference_) || GivenUp::broken(entry_)) &&
-      entry.text == reference.text) {
+  if ((GivenUp::broken(reference_) || GivenUp::broken(entry_)) && entry.text == reference.text) {
     log_.back() +=
         "; a QLineEdit's cursor or selection now lies outside its text, so both are "
         "given the text again";
