@@ -426,8 +426,10 @@ TEST(Chaintrace, OptionValuesAreDecimalWholeNumbers) {
   };
   for (const auto& c : taken) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
-    const Outcome outcome = run_shell("printf '%s' '" + c.text + "' | " + tool + " say - " +
-                                          std::string(c.option) + " " + c.value,
+    // An endless run that writes nothing would never fill `out_limit`: `timeout` ends it
+    // (status 124) rather than leave the test waiting.
+    const Outcome outcome = run_shell("printf '%s' '" + c.text + "' | timeout 30 " + tool +
+                                          " say - " + std::string(c.option) + " " + c.value,
                                       c.out_limit);
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.err, c.err);

@@ -164,6 +164,14 @@ class TextEntryTest : public QObject {
                   {.key = Qt::Key_X, .modifiers = Qt::ControlModifier}},
          .expected_text = [](const QString& t) { return t.mid(600); },
          .expected_clipboard = original.left(600)},
+        {.name = "Shift+End, Shift+Home, Shift+End: the anchor stays, then cut",
+         .keys = {{.key = Qt::Key_Left, .modifiers = Qt::NoModifier, .times = 400},
+                  {.key = Qt::Key_End, .modifiers = Qt::ShiftModifier},
+                  {.key = Qt::Key_Home, .modifiers = Qt::ShiftModifier},
+                  {.key = Qt::Key_End, .modifiers = Qt::ShiftModifier},
+                  {.key = Qt::Key_X, .modifiers = Qt::ControlModifier}},
+         .expected_text = [](const QString& t) { return t.left(600); },
+         .expected_clipboard = original.mid(600)},
         {.name = "a keyboard selection carried across the edges, then deleted",
          .keys = {{.key = Qt::Key_Home},
                   {.key = Qt::Key_Right, .modifiers = Qt::NoModifier, .times = 100},
@@ -205,8 +213,12 @@ class TextEntryTest : public QObject {
   // text is, and ordinary typing keeps QLineEdit's own steps in between. The excerpt is
   // small, so that a few hundred characters are long.
   void undoAndRedoAsAPlainLineEdit() {
+    constexpr qsizetype excerpt = 40;
     const QString short_text = QStringLiteral("hello world");
     const QString long_text = numbered_text(1'000);
+    // Four-byte characters after a letter: excerpts of 40 at either end of them would
+    // cut one in two unless their edges move back.
+    const QString smileys = u'a' + QStringLiteral("\U0001F600").repeated(500);
     const Key select_all{.key = Qt::Key_A, .modifiers = Qt::ControlModifier};
     const Key paste{.key = Qt::Key_V, .modifiers = Qt::ControlModifier};
     const Key undo{.key = Qt::Key_Z, .modifiers = Qt::ControlModifier};
@@ -270,8 +282,15 @@ class TextEntryTest : public QObject {
          .original = long_text,
          .clipboard = {},
          .keys = {type_q, {.key = Qt::Key_Home}, {.key = Qt::Key_End}, undo, redo}},
+        {.name = "a text of twice the excerpt, which QLineEdit holds whole",
+         .original = numbered_text(2 * excerpt),
+         .clipboard = {},
+         .keys = {type_q, {.key = Qt::Key_Backspace}, {.key = Qt::Key_Home}, {.key = Qt::Key_End}}},
+        {.name = "four-byte characters pasted, the excerpt at either end of them",
+         .original = short_text,
+         .clipboard = smileys,
+         .keys = {{.key = Qt::Key_Home}, paste, type_q, {.key = Qt::Key_Home}, undo}},
     };
-    constexpr qsizetype excerpt = 40;
     for (const Case& c : cases) {
       TextEntry entry(olmiron::root.get(), excerpt);
       QLineEdit plain(olmiron::root.get());
@@ -289,6 +308,10 @@ class TextEntryTest : public QObject {
         QVERIFY2(entry.text() == plain.text(), where);
         QVERIFY2(entry.selectedText() == plain.selectedText(), where);
         QVERIFY2(entry.QLineEdit::text().size() <= 2 * excerpt, where);
+        // QLineEdit holds whole characters only, and all of a text up to twice the excerpt.
+        QVERIFY2(entry.QLineEdit::text().isValidUtf16(), where);
+        QVERIFY2(entry.text().size() > 2 * excerpt || entry.QLineEdit::text() == entry.text(),
+                 where);
       }
     }
   }
