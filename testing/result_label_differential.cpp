@@ -211,8 +211,16 @@ class Round {
   std::optional<std::string> unlike_a_wider_paint(const QImage& image, const QRect& exposed,
                                                   int margin);
 
+  // What the QLabel copied last, and from which selection of the round's text.
+  struct ReferenceCopy {
+    int start = -1;
+    QString selected;
+    QString copied;
+  };
+
   ResultLabel& label_;
   QLabel& reference_;
+  std::optional<ReferenceCopy> last_reference_copy_;
   std::span<const LengthAnchor> length_anchors_;
   ByteSource source_;
   OperationLog log_;
@@ -269,6 +277,7 @@ bool Round::check(const std::string& what) {
 
 bool Round::set_texts(const QString& text) {
   log_.add("setText(" + readable(text) + ")");
+  last_reference_copy_.reset();
   label_.setText(text);
   reference_.setText(text);
   GivenUp::bring_up_to_date(label_);
@@ -298,9 +307,19 @@ bool Round::copy() {
   QClipboard& clipboard = *QGuiApplication::clipboard();
   // A text that neither label holds, so that a copy that copies nothing shows.
   const QString untouched = QStringLiteral("\uE000untouched");
-  clipboard.setText(untouched);
-  press(reference_, QKeySequence::Copy);
-  const QString by_reference = clipboard.text();
+  // The QLabel copies again only a selection it did not copy last: reading its copy
+  // writes the selection out as HTML and as an ODF document, the most costly step of
+  // a round, and a copy of the same selection of the same text is the same.
+  const int start = reference_.selectionStart();
+  const QString selected_by_reference = reference_.selectedText();
+  if (!last_reference_copy_ || last_reference_copy_->start != start ||
+      last_reference_copy_->selected != selected_by_reference) {
+    clipboard.setText(untouched);
+    press(reference_, QKeySequence::Copy);
+    last_reference_copy_ = ReferenceCopy{
+        .start = start, .selected = selected_by_reference, .copied = clipboard.text()};
+  }
+  const QString by_reference = last_reference_copy_->copied;
   clipboard.setText(untouched);
   press(label_, QKeySequence::Copy);
   const QString by_label = clipboard.text();
