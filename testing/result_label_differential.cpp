@@ -308,8 +308,8 @@ bool Round::copy() {
   // A text that neither label holds, so that a copy that copies nothing shows.
   const QString untouched = QStringLiteral("\uE000untouched");
   // The QLabel copies again only a selection it did not copy last: reading its copy
-  // writes the selection out as HTML and as an ODF document, the most costly step of
-  // a round, and a copy of the same selection of the same text is the same.
+  // writes the selection out as HTML and as an ODF document, which costs more than any
+  // other step of a round, and a copy of the same selection of the same text is the same.
   const int start = reference_.selectionStart();
   const QString selected_by_reference = reference_.selectedText();
   if (!last_reference_copy_ || last_reference_copy_->start != start ||

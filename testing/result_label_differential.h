@@ -1,10 +1,11 @@
 // olmiron::ResultLabel held to a plain QLabel with the same flags (plain text,
-// selectable by mouse and keyboard): both get the same texts, short ones, ones around
-// the label's threshold of the measured path and ones far above it, and the same select-all, copy
-// and clicks, and must then hold, select, copy and name the same text. On the measured path each
-// exposed rectangle that a paint is asked for must show ink wherever the text has some,
-// and paint nothing outside it. What ResultLabel gives up on purpose is listed once, at
-// the top of result_label_differential.cpp.
+// selectable by mouse and keyboard): both get the same texts, short ones, ones about
+// the label's threshold of the measured path and ones far above it, and the same
+// select-all, copy, keys and clicks, and must then hold, select, copy and name the same
+// text. On the measured path each exposed rectangle that a paint is asked for must show
+// ink wherever the text has some, and paint nothing outside it. What ResultLabel gives
+// up or does otherwise on purpose is listed once, at the top of
+// result_label_differential.cpp.
 #pragma once
 
 #include <QLabel>
