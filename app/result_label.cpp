@@ -86,6 +86,44 @@ struct PlainLine {
   QTextLine line;
 };
 
+// Where each "\r\n" of `shown` starts. QLabel's document holds such a pair as one line
+// break, one position, so that its positions fall behind the places of the string after
+// each.
+std::vector<qsizetype> line_break_pairs(const QString& shown) {
+  std::vector<qsizetype> pairs;
+  for (qsizetype at = shown.indexOf(u"\r\n"); at >= 0; at = shown.indexOf(u"\r\n", at + 2)) {
+    pairs.push_back(at);
+  }
+  return pairs;
+}
+
+// The place in the string of `position` in its document, `pairs` being its
+// line_break_pairs(). The k-th pair is at position pairs[k] - k; a position past it is
+// one place further on. Costs O(log pairs).
+qsizetype string_place(const std::vector<qsizetype>& pairs, qsizetype position) {
+  std::size_t low = 0;
+  std::size_t high = pairs.size();
+  while (low < high) {
+    const std::size_t pair = low + (high - low) / 2;
+    if (pairs[pair] - static_cast<qsizetype>(pair) < position) {
+      low = pair + 1;
+    } else {
+      high = pair;
+    }
+  }
+  return position + static_cast<qsizetype>(low);
+}
+
+// The position in the document of `place` in the string: one less for each pair wholly
+// before it, and a place between "\r" and "\n" is the line break's. Costs O(log pairs).
+qsizetype document_position(const std::vector<qsizetype>& pairs, qsizetype place) {
+  const auto before =
+      std::ranges::partition_point(pairs, [place](qsizetype pair) { return pair < place - 1; });
+  const qsizetype wholly = before - pairs.begin();
+  const bool inside = before != pairs.end() && *before == place - 1;
+  return place - wholly - (inside ? 1 : 0);
+}
+
 }  // namespace
 
 QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype max_characters) {
@@ -116,7 +154,8 @@ QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype m
          QStringLiteral("</p>");
 }
 
-ResultLabel::ResultLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+ResultLabel::ResultLabel(const QString& text, QWidget* parent, qsizetype long_text_characters)
+    : QLabel(parent), long_text_characters_(long_text_characters) {
   install_result_label_accessibility();
   // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
   setTextFormat(Qt::PlainText);
@@ -138,13 +177,14 @@ void ResultLabel::setText(const QString& text) {
   marks_ = mark_places(items_);
   spoken_name_known_ = false;
   hideWholeTip();  // it showed the text before this one
-  if (text_.size() > long_text_characters) {
+  if (text_.size() > long_text_characters_) {
     if (!long_) {
       // Without interaction QLabel keeps no QTextDocument, so it never lays the text out.
       setTextInteractionFlags(Qt::NoTextInteraction);
       setFocusPolicy(Qt::StrongFocus);
     }
     long_ = true;
+    line_break_pairs_.clear();
     runs_.lay_out(text_, items_, font());
     QLabel::setText(text_);  // shares the text: QLabel neither lays it out nor draws it
     updateGeometry();
@@ -152,8 +192,10 @@ void ResultLabel::setText(const QString& text) {
     const bool was_long = long_;
     long_ = false;
     runs_.clear();
+    const QString directed = directed_text(text_, items_);
+    line_break_pairs_ = line_break_pairs(directed);
     // First, so that the text control below starts from the short text.
-    QLabel::setText(directed_text(text_, items_));
+    QLabel::setText(directed);
     if (was_long) {
       setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
       setFocusPolicy(Qt::StrongFocus);
@@ -176,8 +218,10 @@ std::pair<qsizetype, qsizetype> ResultLabel::selectionRange() const {
   if (long_) return {0, all_selected_ ? text_.size() : 0};
   const int start = QLabel::selectionStart();
   if (start < 0) return {0, 0};
+  // Positions in QLabel's document, to places in the directed text, to places in the text.
   const qsizetype end = start + QLabel::selectedText().size();
-  return {text_index(marks_, start), text_index(marks_, end)};
+  return {text_index(marks_, string_place(line_break_pairs_, start)),
+          text_index(marks_, string_place(line_break_pairs_, end))};
 }
 
 void ResultLabel::selectRange(qsizetype first, qsizetype end) {
@@ -191,9 +235,9 @@ void ResultLabel::selectRange(qsizetype first, qsizetype end) {
       update();
     }
   } else {
-    const qsizetype from = directed_index(marks_, first);
-    QLabel::setSelection(static_cast<int>(from),
-                         static_cast<int>(directed_index(marks_, end) - from));
+    const qsizetype from = document_position(line_break_pairs_, directed_index(marks_, first));
+    const qsizetype to = document_position(line_break_pairs_, directed_index(marks_, end));
+    QLabel::setSelection(static_cast<int>(from), static_cast<int>(to - from));
   }
   announceSelection();
 }
@@ -478,7 +522,8 @@ void ResultLabel::selectAll() {
     if (select_all.matches(QKeySequence::SelectAll)) {
       QLabel::keyPressEvent(&select_all);
     } else {
-      QLabel::setSelection(0, static_cast<int>(QLabel::text().size()));
+      QLabel::setSelection(
+          0, static_cast<int>(document_position(line_break_pairs_, QLabel::text().size())));
     }
   }
   if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {

@@ -63,7 +63,12 @@ class ResultLabel : public QLabel {
   static constexpr qsizetype max_tooltip_characters = 2'000;
   static constexpr qsizetype max_tooltip_line_characters = 80;
 
-  ResultLabel(const QString& text, QWidget* parent);
+  // `long_text_characters` is for tests, which take the measured path with short texts.
+  ResultLabel(const QString& text, QWidget* parent,
+              qsizetype long_text_characters = ResultLabel::long_text_characters);
+
+  // The length past which a text takes the measured path.
+  [[nodiscard]] qsizetype longTextCharacters() const { return long_text_characters_; }
 
   // The label's whole text, as it was set.
   [[nodiscard]] QString text() const { return text_; }
@@ -123,10 +128,14 @@ class ResultLabel : public QLabel {
   void announceSelection();
   [[nodiscard]] QRectF lineRect() const;
 
+  const qsizetype long_text_characters_;
   QString text_;
   std::vector<ItemSpan> items_;
   // Where the plain label's directed text has its marks (mark_places()).
   std::vector<qsizetype> marks_;
+  // For a short text: where each "\r\n" of the directed text starts, which QLabel's
+  // document holds as one position.
+  std::vector<qsizetype> line_break_pairs_;
   bool long_ = false;
   bool all_selected_ = false;
   // For a long text: its layout.

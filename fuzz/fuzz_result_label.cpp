@@ -1,6 +1,7 @@
 // olmiron::ResultLabel against a plain QLabel, on texts and operations that the input
 // chooses: the driver of the app.result_label_differential test
-// (testing/result_label_differential). Any difference fails, its report on stderr.
+// (testing/result_label_differential), with the same small threshold of the measured
+// path. Any difference fails, its report on stderr.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto& driver = fuzz::offscreen_driver<differential::ResultLabelDifferential>();
+  auto& driver = fuzz::offscreen_driver<differential::ResultLabelDifferential>(
+      differential::small_long_text_characters);
   const std::optional<std::string> failure = driver.run(std::span(data, size));
   if (failure) {
     std::fprintf(stderr, "%s\n", failure->c_str());

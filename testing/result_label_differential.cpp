@@ -2,17 +2,16 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
 #include <QRegion>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -27,12 +26,30 @@ namespace {
 
 using olmiron::ResultLabel;
 
-// What ResultLabel gives up on purpose, the one place that says so. Everywhere else it
-// holds, selects, copies and names its text as a QLabel does.
-// - On the measured path it selects and copies the text itself, where a QLabel gives it
-//   as its QTextDocument holds it (line breaks as U+2029 when selected and as \n when
-//   copied, a no-break space as a space when copied): there the label's must be the
-//   text, and the QLabel's what a QTextDocument makes of it.
+// A key pressed and released on `widget`: the events that QTest's keyClick() hands it,
+// without the presses of the modifier keys and the shortcut map's override events that
+// QTest sends about them, which neither label does anything with and which cost twice
+// what the key itself does.
+void press(QWidget& widget, QKeyCombination key) {
+  QKeyEvent down(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+  QCoreApplication::sendEvent(&widget, &down);
+  QKeyEvent up(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+  QCoreApplication::sendEvent(&widget, &up);
+}
+
+void press(QWidget& widget, QKeySequence::StandardKey key) {
+  press(widget, QKeySequence(key)[0]);
+}
+
+// What ResultLabel gives up or does otherwise on purpose, the one place that says so.
+// Everywhere else it holds, selects, copies and names its text as a QLabel does.
+// - It selects and copies the text itself, exactly, on either path, where a QLabel
+//   gives what its QTextDocument holds: each line break ("\n", "\r" or "\r\n") as
+//   U+2029 when selected, and when copied every line break, U+2029 and U+2028 as "\n"
+//   and a no-break space as a space. A result copied from the label is then the one
+//   generated, character for character. So the label's selection and copy must be the
+//   exact part of the text that its selectionRange() says, and the QLabel's what a
+//   QTextDocument makes of that part (as_qlabel_selects(), as_qlabel_copies()).
 // - Selecting part of a long text is not offered: the rounds drag no mouse, and on the
 //   measured path the cursor keys, with Shift or without, leave the selection as it
 //   was, all of the text or none, where QLabel's moves: after them the QLabel is given
@@ -53,40 +70,56 @@ struct GivenUp {
 
   static void bring_up_to_date(QLabel& label) { label.setSelection(0, 0); }
   static void after_cursor_keys(const ResultLabel& label, QLabel& reference) {
-    if (!measured(label.text())) return;
+    if (!measured(label)) return;
     if (label.hasSelectedText()) {
-      QTest::keySequence(&reference, QKeySequence::SelectAll);
+      press(reference, QKeySequence::SelectAll);
     } else {
       reference.setSelection(0, 0);
     }
   }
-  static bool measured(const QString& text) {
-    return text.size() > ResultLabel::long_text_characters;
+  static bool measured(const ResultLabel& label) {
+    return label.text().size() > label.longTextCharacters();
   }
-  // How the QLabel gives `text` when all of it is selected, on the measured path.
-  struct Reading {
+  // What a QLabel selects where the label selects `exact`: its document holds each
+  // line break as one block separator, which its selection gives as U+2029.
+  static QString as_qlabel_selects(const QString& exact) {
     QString selected;
-    QString copied;
-  };
-  static Reading as_reference_reads(const QString& text) {
-    QTextDocument document;
-    document.setPlainText(text);
-    QTextCursor cursor(&document);
-    cursor.select(QTextCursor::Document);
-    return {.selected = cursor.selectedText(), .copied = cursor.selection().toPlainText()};
+    selected.reserve(exact.size());
+    for (qsizetype i = 0; i < exact.size(); ++i) {
+      const QChar character = exact.at(i);
+      if (character == u'\r' && i + 1 < exact.size() && exact.at(i + 1) == u'\n') continue;
+      selected +=
+          character == u'\n' || character == u'\r' ? QChar(QChar::ParagraphSeparator) : character;
+    }
+    return selected;
+  }
+  // What a QLabel copies where the label copies `exact`: its document's plain text,
+  // with every separator of blocks or lines as "\n" and a no-break space as a space.
+  static QString as_qlabel_copies(const QString& exact) {
+    QString copied = as_qlabel_selects(exact);
+    for (QChar& character : copied) {
+      if (character == QChar::ParagraphSeparator || character == QChar::LineSeparator) {
+        character = u'\n';
+      } else if (character == QChar::Nbsp) {
+        character = u' ';
+      }
+    }
+    return copied;
   }
 };
 
 // Short texts, whose accessible names are compared; texts about the measured path's
-// threshold; and texts far above it.
-constexpr std::array<LengthAnchor, 6> length_anchors = {{
-    {.base = 12, .spread = 12},
-    {.base = GivenUp::max_compared_name_characters - 5, .spread = 10},
-    {.base = ResultLabel::long_text_characters, .spread = 10},
-    {.base = ResultLabel::long_text_characters, .spread = 10},
-    {.base = ResultLabel::long_text_characters + 200, .spread = 190},
-    {.base = 4 * ResultLabel::long_text_characters, .spread = ResultLabel::long_text_characters},
-}};
+// threshold `long_text`; and texts far above it.
+std::array<LengthAnchor, 6> length_anchors_about(qsizetype long_text) {
+  return {{
+      {.base = 12, .spread = 12},
+      {.base = GivenUp::max_compared_name_characters - 5, .spread = 10},
+      {.base = long_text, .spread = 10},
+      {.base = long_text, .spread = 10},
+      {.base = long_text + long_text / 50 + 10, .spread = long_text / 50 + 8},
+      {.base = 4 * long_text, .spread = long_text},
+  }};
+}
 
 // The size of a label on the plain path.
 constexpr int window_width = 400;
@@ -146,8 +179,9 @@ int widest_gap(const QString& text, const QFont& font) {
 
 class Round {
  public:
-  Round(ResultLabel& label, QLabel& reference, std::span<const std::uint8_t> input)
-      : label_(label), reference_(reference), source_(input) {}
+  Round(ResultLabel& label, QLabel& reference, std::span<const LengthAnchor> length_anchors,
+        std::span<const std::uint8_t> input)
+      : label_(label), reference_(reference), length_anchors_(length_anchors), source_(input) {}
 
   std::optional<std::string> run();
 
@@ -177,15 +211,17 @@ class Round {
   std::optional<std::string> unlike_a_wider_paint(const QImage& image, const QRect& exposed,
                                                   int margin);
 
-  // How the QLabel gives the text, made once per text, as it costs a QTextDocument.
-  const GivenUp::Reading& reading() {
-    if (!reading_) reading_ = GivenUp::as_reference_reads(label_.text());
-    return *reading_;
-  }
+  // What the QLabel copied last, and from which selection of the round's text.
+  struct ReferenceCopy {
+    int start = -1;
+    QString selected;
+    QString copied;
+  };
 
   ResultLabel& label_;
   QLabel& reference_;
-  std::optional<GivenUp::Reading> reading_;
+  std::optional<ReferenceCopy> last_reference_copy_;
+  std::span<const LengthAnchor> length_anchors_;
   ByteSource source_;
   OperationLog log_;
   int gap_ = 0;
@@ -193,7 +229,7 @@ class Round {
 };
 
 std::optional<std::string> Round::run() {
-  if (!set_texts(decode_text(source_, length_anchors))) return failure_;
+  if (!set_texts(decode_text(source_, length_anchors_))) return failure_;
   constexpr std::size_t max_operations = 40;
   while (!source_.exhausted() && log_.size() < max_operations) {
     if (!step()) return failure_;
@@ -204,7 +240,7 @@ std::optional<std::string> Round::run() {
 bool Round::fail(const std::string& what, const std::string& detail) {
   failure_ = "ResultLabel and QLabel differ after operation " + std::to_string(log_.size()) + ", " +
              what + ", on a text of " + std::to_string(label_.text().size()) + " QChars (" +
-             (GivenUp::measured(label_.text()) ? "measured" : "plain") + " path):\n  " + detail +
+             (GivenUp::measured(label_) ? "measured" : "plain") + " path):\n  " + detail +
              "\nThe round's operations:\n" + log_.joined();
   return false;
 }
@@ -219,12 +255,15 @@ bool Round::check(const std::string& what) {
                           " against " + std::to_string(reference_.hasSelectedText()));
   }
   const QString selected = label_.selectedText();
-  if (GivenUp::measured(text) && selected != (label_.hasSelectedText() ? text : QString())) {
+  const auto [first, end] = label_.selectionRange();
+  if (selected != text.mid(first, end - first)) {
+    return fail(what, "selectedText() is " + readable(selected) + ", not QChars " +
+                          std::to_string(first) + " to " + std::to_string(end) + " of the text");
+  }
+  if (GivenUp::measured(label_) && selected != (label_.hasSelectedText() ? text : QString())) {
     return fail(what, "selectedText() is " + readable(selected) + ", not the text");
   }
-  const QString expected =
-      GivenUp::measured(text) && !selected.isEmpty() ? reading().selected : selected;
-  if (expected != reference_.selectedText()) {
+  if (GivenUp::as_qlabel_selects(selected) != reference_.selectedText()) {
     return fail(what, "selectedText(): " + readable(selected) + " against " +
                           readable(reference_.selectedText()));
   }
@@ -238,7 +277,7 @@ bool Round::check(const std::string& what) {
 
 bool Round::set_texts(const QString& text) {
   log_.add("setText(" + readable(text) + ")");
-  reading_.reset();
+  last_reference_copy_.reset();
   label_.setText(text);
   reference_.setText(text);
   GivenUp::bring_up_to_date(label_);
@@ -246,7 +285,7 @@ bool Round::set_texts(const QString& text) {
   // The measured label at its natural width, as the window lays it out, for the paints;
   // the plain ones as wide as the window, sparing QLabel a layout of the whole text. The
   // QLabel the same, so that a click lands on the same character in both.
-  if (GivenUp::measured(text)) {
+  if (GivenUp::measured(label_)) {
     label_.resize(label_.sizeHint());
     gap_ = widest_gap(text, label_.font());
   } else {
@@ -258,8 +297,8 @@ bool Round::set_texts(const QString& text) {
 
 bool Round::select_all() {
   log_.add("select all");
-  QTest::keySequence(&reference_, QKeySequence::SelectAll);
-  QTest::keySequence(&label_, QKeySequence::SelectAll);
+  press(reference_, QKeySequence::SelectAll);
+  press(label_, QKeySequence::SelectAll);
   return check("select all");
 }
 
@@ -268,18 +307,30 @@ bool Round::copy() {
   QClipboard& clipboard = *QGuiApplication::clipboard();
   // A text that neither label holds, so that a copy that copies nothing shows.
   const QString untouched = QStringLiteral("\uE000untouched");
-  clipboard.setText(untouched);
-  QTest::keySequence(&reference_, QKeySequence::Copy);
-  const QString by_reference = clipboard.text();
-  clipboard.setText(untouched);
-  QTest::keySequence(&label_, QKeySequence::Copy);
-  const QString by_label = clipboard.text();
-  const QString text = label_.text();
-  if (GivenUp::measured(text) && by_label != (label_.hasSelectedText() ? text : untouched)) {
-    return fail("copy", "the clipboard holds " + readable(by_label) + ", not the text");
+  // The QLabel copies again only a selection it did not copy last: reading its copy
+  // writes the selection out as HTML and as an ODF document, which costs more than any
+  // other step of a round, and a copy of the same selection of the same text is the same.
+  const int start = reference_.selectionStart();
+  const QString selected_by_reference = reference_.selectedText();
+  if (!last_reference_copy_ || last_reference_copy_->start != start ||
+      last_reference_copy_->selected != selected_by_reference) {
+    clipboard.setText(untouched);
+    press(reference_, QKeySequence::Copy);
+    last_reference_copy_ = ReferenceCopy{
+        .start = start, .selected = selected_by_reference, .copied = clipboard.text()};
   }
-  const QString expected =
-      GivenUp::measured(text) && by_label != untouched ? reading().copied : by_label;
+  const QString by_reference = last_reference_copy_->copied;
+  clipboard.setText(untouched);
+  press(label_, QKeySequence::Copy);
+  const QString by_label = clipboard.text();
+  // Ours is exactly the selected part of the text, the QLabel's what its document
+  // makes of that part.
+  const QString selected = label_.hasSelectedText() ? label_.selectedText() : untouched;
+  if (by_label != selected) {
+    return fail("copy", "the clipboard holds " + readable(by_label) + ", not the selection " +
+                            readable(selected));
+  }
+  const QString expected = by_label == untouched ? untouched : GivenUp::as_qlabel_copies(by_label);
   if (expected != by_reference) {
     return fail("copy",
                 "the clipboard: " + readable(by_label) + " against " + readable(by_reference));
@@ -297,8 +348,8 @@ bool Round::cursor_key() {
   const Qt::KeyboardModifiers modifiers = shift ? Qt::ShiftModifier : Qt::NoModifier;
   const std::string what = std::string(shift ? "Shift+" : "") + name;
   log_.add(what);
-  QTest::keyClick(&reference_, key, modifiers);
-  QTest::keyClick(&label_, key, modifiers);
+  press(reference_, QKeyCombination(modifiers, key));
+  press(label_, QKeyCombination(modifiers, key));
   GivenUp::after_cursor_keys(label_, reference_);
   return check(what);
 }
@@ -432,7 +483,7 @@ bool Round::paint() {
   log_.add(what);
   // The plain path is QLabel's own painting, and an exposed rectangle that misses the
   // label paints nothing.
-  if (!GivenUp::measured(label_.text()) || exposed.isEmpty()) return true;
+  if (!GivenUp::measured(label_) || exposed.isEmpty()) return true;
   constexpr int margin = 8;
   const QImage image = painted(exposed, margin);
   std::optional<std::string> wrong = painted_wrongly(image, exposed, margin);
@@ -444,7 +495,7 @@ bool Round::paint() {
 bool Round::step() {
   switch (operations.at(static_cast<std::size_t>(source_.below(operations.size())))) {
     case Kind::set_text:
-      return set_texts(decode_text(source_, length_anchors));
+      return set_texts(decode_text(source_, length_anchors_));
     case Kind::select_all:
       return select_all();
     case Kind::copy:
@@ -461,8 +512,10 @@ bool Round::step() {
 
 }  // namespace
 
-ResultLabelDifferential::ResultLabelDifferential()
-    : label_(new ResultLabel(QString(), &window_)), reference_(new QLabel(&window_)) {
+ResultLabelDifferential::ResultLabelDifferential(qsizetype long_text_characters)
+    : length_anchors_(length_anchors_about(long_text_characters)),
+      label_(new ResultLabel(QString(), &window_, long_text_characters)),
+      reference_(new QLabel(&window_)) {
   reference_->setTextFormat(Qt::PlainText);
   reference_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // As in the window: a small window, the label at its natural width across it. The
@@ -472,7 +525,7 @@ ResultLabelDifferential::ResultLabelDifferential()
 }
 
 std::optional<std::string> ResultLabelDifferential::run(std::span<const std::uint8_t> input) {
-  Round round(*label_, *reference_, input);
+  Round round(*label_, *reference_, length_anchors_, input);
   return round.run();
 }
 

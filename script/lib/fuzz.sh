@@ -39,8 +39,15 @@ fuzz_run() {
   mkdir -p "$work/corpus/$name" "$work/artifacts"
   local inputs=("fuzz/corpus/$name")
   if [[ -d fuzz/regressions/$name ]]; then inputs+=("fuzz/regressions/$name"); fi
-  "build/fuzz/fuzz/fuzz_$name" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$(realpath "$work")/artifacts/$name-" "$@" "$work/corpus/$name" "${inputs[@]}"
+  # ASan keeps the stack of every allocation, and a stack that runs into Qt, built
+  # without frame pointers, is unwound into garbage: the widget targets then store new
+  # stacks for good at every input, some two gigabytes in a million inputs, and spend a
+  # fifth of their time on it. The allocating function and its caller are all that can
+  # be trusted of such a stack; ASAN_OPTIONS from the environment come after and may
+  # ask for more.
+  ASAN_OPTIONS="malloc_context_size=2${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    "build/fuzz/fuzz/fuzz_$name" -timeout=30 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$(realpath "$work")/artifacts/$name-" "$@" "$work/corpus/$name" "${inputs[@]}"
 }
 
 # fuzz_executions LOG: the number of inputs that the run logged in LOG executed, 0 if

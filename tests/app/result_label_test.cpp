@@ -250,6 +250,34 @@ class ResultLabelTest : public QObject {
     QCOMPARE(grab_window().size(), QSize(400, 300));
   }
 
+  // A short result is selected and copied as the text itself as well, line breaks and
+  // no-break spaces as they are, and "\r\n", one position in QLabel's document, moves
+  // no selection after it.
+  void shortResultIsSelectedAndCopiedAsTheTextPastLineBreaks() {
+    const QString text = QStringLiteral("ab\r\ncd\r\n\u00A0e\n\u0436\U0001F600");
+    olmiron::answerr->setText(text);
+    olmiron::answerr->setFocus();
+    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(olmiron::answerr->selectedText(), text);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    using Range = std::pair<qsizetype, qsizetype>;
+    struct Case {
+      Range asked;
+      Range selected;
+    };
+    // A place between "\r" and "\n" is the line break's, before both.
+    for (const auto& [asked, selected] : {Case{{4, 6}, {4, 6}}, Case{{8, 14}, {8, 14}},
+                                          Case{{3, 6}, {2, 6}}, Case{{7, 7}, {0, 0}}}) {
+      olmiron::answerr->selectRange(asked.first, asked.second);
+      QCOMPARE(olmiron::answerr->selectionRange(), selected);
+      QCOMPARE(olmiron::answerr->selectedText(),
+               text.mid(selected.first, selected.second - selected.first));
+    }
+  }
+
   void tooltipText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("line");
