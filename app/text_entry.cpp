@@ -163,10 +163,11 @@ qsizetype TextEntry::stepInText(qsizetype from, bool forward, QTextLayout::Curso
   // QTextLayout's steps stop at a place by looking at the characters next to it, so a
   // window of the text around `from` gives the whole text's step, unless the step came
   // within `guard` of a side where the window was cut; then it is tried again twice as
-  // wide. A step costs about the length it travels.
+  // wide. A step costs about the length it travels. The first window is no wider than
+  // the excerpt, so that a test's small excerpt widens it too.
   constexpr qsizetype guard = 16;
   const qsizetype size = wholeSize();
-  for (qsizetype reach = 256;; reach *= 2) {
+  for (qsizetype reach = std::min<qsizetype>(256, excerpt_);; reach *= 2) {
     const qsizetype low = std::max<qsizetype>(0, from - (forward ? guard : reach));
     const qsizetype high = std::min(size, from + (forward ? reach : guard));
     const QTextLayout layout(as_displayed(textBetween(low, high)));
