@@ -26,21 +26,6 @@ namespace {
 
 using olmiron::ResultLabel;
 
-// A key pressed and released on `widget`: the events that QTest's keyClick() hands it,
-// without the presses of the modifier keys and the shortcut map's override events that
-// QTest sends about them, which neither label does anything with and which cost twice
-// what the key itself does.
-void press(QWidget& widget, QKeyCombination key) {
-  QKeyEvent down(QEvent::KeyPress, key.key(), key.keyboardModifiers());
-  QCoreApplication::sendEvent(&widget, &down);
-  QKeyEvent up(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
-  QCoreApplication::sendEvent(&widget, &up);
-}
-
-void press(QWidget& widget, QKeySequence::StandardKey key) {
-  press(widget, QKeySequence(key)[0]);
-}
-
 // What ResultLabel gives up or does otherwise on purpose, the one place that says so.
 // Everywhere else it holds, selects, copies and names its text as a QLabel does.
 // - It selects and copies the text itself, exactly, on either path, where a QLabel

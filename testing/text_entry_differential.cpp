@@ -326,7 +326,9 @@ bool Round::press(const std::string& what, Qt::Key key, Qt::KeyboardModifiers mo
                   int times) {
   for (int i = 1; i <= times; ++i) {
     const std::string which = times > 1 ? what + " (press " + std::to_string(i) + ")" : what;
-    if (!both(which, [=](QWidget* widget) { QTest::keyClick(widget, key, modifiers); })) {
+    if (!both(which, [=](QWidget* widget) {
+          differential::press(*widget, QKeyCombination(modifiers, key));
+        })) {
       return false;
     }
   }
@@ -354,10 +356,10 @@ bool Round::to_clipboard(const std::string& what, QKeySequence::StandardKey key)
   // A text that neither widget can hold, so that a copy that copies nothing shows.
   const QString untouched = QStringLiteral("\uE000untouched");
   clipboard.setText(untouched);
-  QTest::keySequence(&reference_, key);
+  differential::press(reference_, key);
   const QString by_reference = clipboard.text();
   clipboard.setText(untouched);
-  QTest::keySequence(&entry_, key);
+  differential::press(entry_, key);
   const QString by_entry = clipboard.text();
   if (by_entry == untouched) clipboard.setText(before);
   if (by_entry != by_reference) {
@@ -380,7 +382,7 @@ bool Round::apply(const EntryOperation& operation) {
   given_up_.before(operation, entry_, excerpt_);
   const Qt::KeyboardModifiers modifiers = operation.modifiers;
   const auto key_sequence = [this, &what](QKeySequence::StandardKey key) {
-    return both(what, [key](QWidget* widget) { QTest::keySequence(widget, key); });
+    return both(what, [key](QWidget* widget) { differential::press(*widget, key); });
   };
   switch (operation.kind) {
     case Kind::set_clipboard:
@@ -394,7 +396,7 @@ bool Round::apply(const EntryOperation& operation) {
       return key_sequence(QKeySequence::Paste);
     case Kind::type:
       return both(what, [&operation](QWidget* widget) {
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, operation.text, Qt::NoModifier);
+        differential::press(*widget, QKeyCombination(Qt::Key_unknown), operation.text);
       });
     case Kind::backspace:
       return press(what, Qt::Key_Backspace, modifiers, 1);

@@ -1,7 +1,10 @@
 #include "testing/widget_differential.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QList>
 #include <QStringView>
+#include <QWidget>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -41,6 +44,18 @@ QString piece(std::size_t index) {
 }
 
 }  // namespace
+
+void press(QWidget& widget, QKeyCombination key, const QString& text) {
+  QKeyEvent down(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
+  QCoreApplication::sendEvent(&widget, &down);
+  QKeyEvent up(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
+  QCoreApplication::sendEvent(&widget, &up);
+}
+
+void press(QWidget& widget, QKeySequence::StandardKey key) {
+  const QKeySequence bound(key);
+  if (!bound.isEmpty()) press(widget, bound[0]);
+}
 
 qsizetype ByteSource::below(qsizetype count) {
   if (count <= 1) return 0;

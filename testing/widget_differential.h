@@ -5,6 +5,8 @@
 // a failing round of either is a fuzz input that replays it.
 #pragma once
 
+#include <QKeyCombination>
+#include <QKeySequence>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +18,17 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace differential {
+
+// A key pressed and released on `widget`, typing `text`: the events that QTest's
+// keyClick() hands it, without the presses of the modifier keys and the shortcut map's
+// override events that QTest sends about them, which neither widget here does anything
+// with and which cost twice what the key itself does.
+void press(QWidget& widget, QKeyCombination key, const QString& text = {});
+// The platform's first binding of `key`; nothing where it has none.
+void press(QWidget& widget, QKeySequence::StandardKey key);
 
 // Reads a round's bytes in order; past their end every byte reads as 0, and
 // exhausted() says that the operations are over.
