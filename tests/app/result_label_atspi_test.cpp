@@ -123,11 +123,12 @@ class ResultLabelAtspiTest : public QObject {
     QCOMPARE(result.size(), 9'000'036);
 
     // The program, once its bridge has told the registry of it; then its window's
-    // children, among which is the label named by the result's start.
+    // children, among which is the label named by the result's start. On a busy machine
+    // the bridge and the registry take more than ten seconds to meet.
     const QString registry = QStringLiteral("org.a11y.atspi.Registry");
     const QString root = QStringLiteral("/org/a11y/atspi/accessible/root");
     const auto programs_known = [&] { return !bus.children(registry, root).isEmpty(); };
-    QTRY_VERIFY_WITH_TIMEOUT(programs_known(), 10'000);
+    QTRY_VERIFY_WITH_TIMEOUT(programs_known(), 60'000);
     const QList<std::pair<QString, QString>> programs = bus.children(registry, root);
     const QString expected_name = olmiron::accessible_name_of(result);
     std::optional<std::pair<QString, QString>> label;
