@@ -46,7 +46,7 @@ struct EntryOperation {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   // How many times a cursor key is pressed, each press compared.
   int times = 1;
-  QString text{};
+  QString text;
   qsizetype position = 0;
 };
 

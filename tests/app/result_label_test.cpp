@@ -269,8 +269,9 @@ class ResultLabelTest : public QObject {
       Range selected;
     };
     // A place between "\r" and "\n" is the line break's, before both.
-    for (const auto& [asked, selected] : {Case{{4, 6}, {4, 6}}, Case{{8, 14}, {8, 14}},
-                                          Case{{3, 6}, {2, 6}}, Case{{7, 7}, {0, 0}}}) {
+    for (const auto& [asked, selected] :
+         {Case{.asked = {4, 6}, .selected = {4, 6}}, Case{.asked = {8, 14}, .selected = {8, 14}},
+          Case{.asked = {3, 6}, .selected = {2, 6}}, Case{.asked = {7, 7}, .selected = {0, 0}}}) {
       olmiron::answerr->selectRange(asked.first, asked.second);
       QCOMPARE(olmiron::answerr->selectionRange(), selected);
       QCOMPARE(olmiron::answerr->selectedText(),
