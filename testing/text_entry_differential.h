@@ -46,7 +46,9 @@ struct EntryOperation {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
   // How many times a cursor key is pressed, each press compared.
   int times = 1;
-  QString text;
+  // The braces keep g++'s -Wmissing-field-initializers quiet about the operations that
+  // leave it out.
+  QString text{};  // NOLINT(readability-redundant-member-init)
   qsizetype position = 0;
 };
 
