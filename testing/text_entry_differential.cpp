@@ -375,6 +375,16 @@ bool Round::to_clipboard(const std::string& what, QKeySequence::StandardKey key)
 bool Round::apply(const EntryOperation& operation) {
   const std::string what = describe(operation);
   log_.add(what);
+  // The rounds keep their texts under 16 excerpts, past every threshold: copies and
+  // pastes could otherwise double a text again and again, and a QLineEdit with a
+  // megabyte of text takes seconds a key, which is what the entry is there to avoid.
+  const qsizetype max_text_characters = 16 * excerpt_;
+  if (operation.kind == Kind::paste &&
+      reference_.text().size() + QGuiApplication::clipboard()->text().size() >
+          max_text_characters) {
+    log_.back() += ": skipped, the text would outgrow the rounds' bound";
+    return true;
+  }
   if (const std::optional<std::string> why = given_up_.skipped(operation, entry_)) {
     log_.back() += ": skipped, " + *why;
     return true;
