@@ -235,12 +235,16 @@ std::optional<std::string> difference(const Shown& entry, const Shown& reference
 std::optional<std::string> excerpt_fault(const TextEntry& entry, qsizetype excerpt) {
   const QString shown = entry.QLineEdit::text();
   if (shown.size() > 2 * excerpt) return "gave QLineEdit more than twice its excerpt";
-  // Only where the excerpt cuts the text: QLineEdit's own undo can leave half a pair at
-  // the text's ends.
-  const bool cut_before = entry.excerptStart() > 0;
-  const bool cut_after = entry.excerptStart() + shown.size() < entry.text().size();
-  if ((cut_before && shown.front().isLowSurrogate()) ||
-      (cut_after && shown.back().isHighSurrogate())) {
+  // Only a pair that the excerpt cuts: QLineEdit's own undo can leave half a pair in
+  // the text, which an edge may then meet.
+  const QString whole = entry.text();
+  const qsizetype start = entry.excerptStart();
+  const qsizetype end = start + shown.size();
+  const bool splits_at_start = start > 0 && start < whole.size() &&
+                               whole[start - 1].isHighSurrogate() && whole[start].isLowSurrogate();
+  const bool splits_at_end = end > 0 && end < whole.size() && whole[end - 1].isHighSurrogate() &&
+                             whole[end].isLowSurrogate();
+  if (splits_at_start || splits_at_end) {
     return "gave QLineEdit half a surrogate pair at an edge of its excerpt";
   }
   return std::nullopt;
