@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
+#include <QMouseEvent>
 #include <QRegion>
-#include <QTest>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -39,6 +39,20 @@ void press(QWidget& widget, QKeyCombination key) {
 
 void press(QWidget& widget, QKeySequence::StandardKey key) {
   press(widget, QKeySequence(key)[0]);
+}
+
+// A click of the left button at `at` on `widget`: the press and release that QTest's
+// mouseClick() hands it, without the timestamps QTest adds up in an int, half a second
+// a click, which overflow after some four million clicks in one process.
+void click_at(QWidget& widget, QPoint at) {
+  const QPointF local(at);
+  const QPointF global = widget.mapToGlobal(local);
+  QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &up);
 }
 
 // What ResultLabel gives up or does otherwise on purpose, the one place that says so.
@@ -360,8 +374,8 @@ bool Round::click() {
     return QPoint(static_cast<int>(along * widget.width() / 256), widget.height() / 2);
   };
   log_.add("click at " + std::to_string(along) + "/256 of the width");
-  QTest::mouseClick(&reference_, Qt::LeftButton, Qt::NoModifier, at(reference_));
-  QTest::mouseClick(&label_, Qt::LeftButton, Qt::NoModifier, at(label_));
+  click_at(reference_, at(reference_));
+  click_at(label_, at(label_));
   return check("click");
 }
 
