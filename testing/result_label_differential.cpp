@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QList>
+#include <QMouseEvent>
 #include <QRegion>
-#include <QTest>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -345,8 +345,8 @@ bool Round::click() {
     return QPoint(static_cast<int>(along * widget.width() / 256), widget.height() / 2);
   };
   log_.add("click at " + std::to_string(along) + "/256 of the width");
-  QTest::mouseClick(&reference_, Qt::LeftButton, Qt::NoModifier, at(reference_));
-  QTest::mouseClick(&label_, Qt::LeftButton, Qt::NoModifier, at(label_));
+  click_at(reference_, at(reference_));
+  click_at(label_, at(label_));
   return check("click");
 }
 

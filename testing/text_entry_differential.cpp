@@ -349,8 +349,8 @@ bool Round::click(const EntryOperation& operation, const std::string& what) {
     return true;
   }
   const int y = reference_.height() / 2;
-  QTest::mouseClick(&reference_, Qt::LeftButton, operation.modifiers, QPoint(*reference_x, y));
-  QTest::mouseClick(&entry_, Qt::LeftButton, operation.modifiers, QPoint(*entry_x, y));
+  click_at(reference_, QPoint(*reference_x, y), operation.modifiers);
+  click_at(entry_, QPoint(*entry_x, y), operation.modifiers);
   return check(what);
 }
 

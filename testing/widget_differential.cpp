@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QList>
+#include <QMouseEvent>
 #include <QStringView>
 #include <QWidget>
 #include <QtGlobal>
@@ -55,6 +56,17 @@ void press(QWidget& widget, QKeyCombination key, const QString& text) {
 void press(QWidget& widget, QKeySequence::StandardKey key) {
   const QKeySequence bound(key);
   if (!bound.isEmpty()) press(widget, bound[0]);
+}
+
+void click_at(QWidget& widget, QPoint at, Qt::KeyboardModifiers modifiers) {
+  const QPointF local(at);
+  const QPointF global = widget.mapToGlobal(local);
+  QMouseEvent down(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                   modifiers);
+  QCoreApplication::sendEvent(&widget, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                 modifiers);
+  QCoreApplication::sendEvent(&widget, &up);
 }
 
 qsizetype ByteSource::below(qsizetype count) {

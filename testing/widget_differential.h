@@ -7,6 +7,7 @@
 
 #include <QKeyCombination>
 #include <QKeySequence>
+#include <QPoint>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,10 @@ namespace differential {
 void press(QWidget& widget, QKeyCombination key, const QString& text = {});
 // The platform's first binding of `key`; nothing where it has none.
 void press(QWidget& widget, QKeySequence::StandardKey key);
+// A click of the left button at `at` on `widget`: the press and release that QTest's
+// mouseClick() hands it, without the timestamps QTest adds up in an int, half a second
+// a click, which overflow after some four million clicks in one process.
+void click_at(QWidget& widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Reads a round's bytes in order; past their end every byte reads as 0, and
 // exhausted() says that the operations are over.
