@@ -1,9 +1,9 @@
 #include "markov/build.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <cmath>
-#include <limits>
+#include <bit>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -66,24 +66,159 @@ std::vector<std::string_view> waw(std::string_view word,
   return followers;
 }
 
-// The weights are defined in IEEE 754 double precision, evaluated as written.
-static_assert(std::numeric_limits<double>::is_iec559);
-static_assert(FLT_EVAL_METHOD == 0);
+// The weights
+// -----------
+// A weight is defined by two operations in double precision, 100.0 / length and then
+// the product with the count, each rounded to the nearest double (ties to even), and
+// the product rounded to the nearest integer (ties to even). Hardware doubles cannot
+// be trusted to do this everywhere: on x87 the compiler may keep either result in 80
+// bits, and whether it does depends on inlining. So the roundings are done here in
+// integers: a double is a 53-bit mantissa and a power of two.
+
+namespace {
+
+constexpr int double_digits = 53;  // significant bits of an IEEE 754 double
+constexpr std::uint64_t lowest_mantissa = std::uint64_t{1} << (double_digits - 1);
+
+// An unsigned 128-bit integer, as 32-bit targets have no built-in one.
+struct Wide {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+};
+
+Wide full_product(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t low_half = 0xffffffffU;
+  const std::uint64_t ll = (a & low_half) * (b & low_half);
+  const std::uint64_t lh = (a & low_half) * (b >> 32);
+  const std::uint64_t hl = (a >> 32) * (b & low_half);
+  const std::uint64_t hh = (a >> 32) * (b >> 32);
+  const std::uint64_t middle = (ll >> 32) + (lh & low_half) + (hl & low_half);
+  return {.high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32),
+          .low = (middle << 32) | (ll & low_half)};
+}
+
+// std::bit_width as an int (C++20's returns the argument's unsigned type).
+int bit_width(std::uint64_t x) {
+  return static_cast<int>(std::bit_width(x));
+}
+
+int bit_width(Wide x) {
+  return x.high != 0 ? 64 + bit_width(x.high) : bit_width(x.low);
+}
+
+// x / 2^shift rounded to the nearest integer, ties to even, for 0 <= shift < 128 and
+// a result that fits in 64 bits.
+std::uint64_t shifted_right_rounded(Wide x, int shift) {
+  if (shift == 0) return x.low;
+  const auto bit = [&](int n) { return ((n < 64 ? x.low >> n : x.high >> (n - 64)) & 1) != 0; };
+  const auto any_below = [&](int n) {  // x mod 2^n is not 0, for 0 <= n < 128
+    if (n < 64) return (x.low & ((std::uint64_t{1} << n) - 1)) != 0;
+    return x.low != 0 || (x.high & ((std::uint64_t{1} << (n - 64)) - 1)) != 0;
+  };
+  std::uint64_t kept =
+      shift >= 64 ? x.high >> (shift - 64) : (x.low >> shift) | (x.high << (64 - shift));
+  // Up when the dropped bits are more than half, or exactly half and kept is odd.
+  if (bit(shift - 1) && (any_below(shift - 1) || (kept & 1) != 0)) ++kept;
+  return kept;
+}
+
+// The same for 64 bits, 0 <= shift < 64: the common case, kept simple.
+std::uint64_t shifted_right_rounded(std::uint64_t x, int shift) {
+  if (shift == 0) return x;
+  const std::uint64_t kept = x >> shift;
+  const std::uint64_t dropped = x & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  return kept + ((dropped > half || (dropped == half && (kept & 1) != 0)) ? 1 : 0);
+}
+
+// An integer as the double it converts to: mantissa * 2^exponent.
+struct Binary {
+  std::uint64_t mantissa = 0;
+  int exponent = 0;
+};
+
+Binary as_double(std::uint64_t value) {
+  const int excess = bit_width(value) - double_digits;
+  if (excess <= 0) return {.mantissa = value, .exponent = 0};
+  const std::uint64_t mantissa = shifted_right_rounded(value, excess);
+  // Rounding up may carry into a 54th bit.
+  if (mantissa == 2 * lowest_mantissa) return {.mantissa = lowest_mantissa, .exponent = excess + 1};
+  return {.mantissa = mantissa, .exponent = excess};
+}
+
+}  // namespace
+
+PercentShare::PercentShare(std::uint64_t length) {
+  const Binary divisor = as_double(length);
+  const std::uint64_t d = divisor.mantissa;  // below 2^53, so d << 11 fits in 64 bits
+  // The quotient 100 * 2^k / d with k chosen so that it has 54 bits: 53 for the
+  // mantissa and one to round with, the remainder telling whether anything is below.
+  // Long division, as many bits a step as the remainder (< d) leaves room for.
+  int k = double_digits + bit_width(d) - bit_width(100);
+  std::uint64_t quotient = 100 / d;
+  std::uint64_t remainder = 100 % d;
+  const int bits_per_step = 64 - bit_width(d);
+  for (int left = k; left > 0;) {
+    const int step = std::min(left, bits_per_step);
+    const std::uint64_t widened = remainder << step;
+    quotient = (quotient << step) | (widened / d);
+    remainder = widened % d;
+    left -= step;
+  }
+  // 100 / d lies between 2^(6 - w) and 2^(8 - w) for d of w bits: one more bit may be
+  // needed to reach 54.
+  if (quotient < (std::uint64_t{1} << double_digits)) {
+    const std::uint64_t widened = remainder << 1;
+    quotient = (quotient << 1) | (widened >= d ? 1 : 0);
+    remainder = widened >= d ? widened - d : widened;
+    ++k;
+  }
+  std::uint64_t mantissa = quotient >> 1;
+  if ((quotient & 1) != 0 && (remainder != 0 || (mantissa & 1) != 0)) ++mantissa;
+  int exponent = 1 - k - divisor.exponent;
+  if (mantissa == 2 * lowest_mantissa) {
+    mantissa = lowest_mantissa;
+    ++exponent;
+  }
+  mantissa_ = mantissa;
+  exponent_ = exponent;
+}
+
+int PercentShare::weight(std::uint64_t count) const {
+  const Binary factor = as_double(count);
+  // The product rounded to a double: 53 bits, then to an integer. Most counts are
+  // small, and their product with the 53-bit mantissa fits in 64 bits.
+  int excess = 0;
+  std::uint64_t mantissa = 0;
+  if (factor.mantissa < (std::uint64_t{1} << 11)) {
+    const std::uint64_t exact = mantissa_ * factor.mantissa;
+    excess = std::max(bit_width(exact) - double_digits, 0);
+    mantissa = shifted_right_rounded(exact, excess);
+  } else {
+    const Wide exact = full_product(mantissa_, factor.mantissa);
+    excess = std::max(bit_width(exact) - double_digits, 0);
+    mantissa = shifted_right_rounded(exact, excess);
+  }
+  const int fraction_bits = -(exponent_ + factor.exponent + excess);
+  // The product is at most about 100 and its mantissa at least 2^52, so it has at
+  // least 45 fraction bits; with 64 or more it is below 2^-10 and rounds to 0.
+  if (fraction_bits >= 64) return 0;
+  return static_cast<int>(shifted_right_rounded(mantissa, fraction_bits));
+}
 
 int weight_percent(std::size_t length, std::size_t count) {
-  // The quotient first, then the product, both in double; nearbyint rounds halves to
-  // even in the default rounding mode. (100.0 / 24) * 15 is 62.50000000000001: 63.
-  const double share = 100.0 / static_cast<double>(length);
-  return static_cast<int>(std::nearbyint(share * static_cast<double>(count)));
+  return PercentShare(length).weight(count);
 }
 
 std::vector<WeightEntry> calcprob(const std::vector<std::string_view>& followers) {
   std::unordered_map<std::string_view, std::size_t> times_app;
   for (const std::string_view follower : followers) ++times_app[follower];
   std::vector<WeightEntry> entries;
+  if (followers.empty()) return entries;
   entries.reserve(followers.size());
+  const PercentShare share(followers.size());
   for (const std::string_view follower : followers) {
-    entries.push_back({follower, weight_percent(followers.size(), times_app[follower])});
+    entries.push_back({follower, share.weight(times_app[follower])});
   }
   return entries;
 }
@@ -126,6 +261,27 @@ Occurrences non_final_occurrences(const Tokenized& tokens) {
   for (std::size_t p = 0; p < followed; ++p) result.positions[next[tokens.word_at[p]]++] = p;
   return result;
 }
+
+// The shares of follower lists by their length, each computed once: most words of a
+// text have short lists, and many have lists of the same length.
+class ShareCache {
+ public:
+  const PercentShare& of(std::size_t length) {
+    if (length >= small_lengths) {
+      large_ = PercentShare(length);
+      return *large_;
+    }
+    std::optional<PercentShare>& share = small_[length];
+    if (!share) share.emplace(length);
+    return *share;
+  }
+
+ private:
+  static constexpr std::size_t small_lengths = 1024;
+  std::vector<std::optional<PercentShare>> small_ =
+      std::vector<std::optional<PercentShare>>(small_lengths);
+  std::optional<PercentShare> large_;
+};
 
 // The building trace
 // ------------------
@@ -241,6 +397,7 @@ Chain gen(std::string_view text, TraceWriter& trace) {
   std::vector<std::size_t> times(tokens.words.size(), 0);
   std::vector<std::size_t> listed_for(tokens.words.size(), 0);
   std::vector<std::size_t> order;
+  ShareCache shares;
   for (std::size_t w = 0; w < tokens.words.size(); ++w) {
     ChainPart& part = chain[w];
     part.word = tokens.words[w];
@@ -268,8 +425,9 @@ Chain gen(std::string_view text, TraceWriter& trace) {
       list(f);
     }
     part.followers.reserve(order.size());
+    const PercentShare& share = shares.of(last - first);
     for (const std::size_t f : order) {
-      part.followers.push_back({f, weight_percent(last - first, times[f])});
+      part.followers.push_back({f, share.weight(times[f])});
       times[f] = 0;
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,26 @@ namespace markov {
                                                 textform::TraceWriter& trace);
 
 // The weight in percent of a follower that occurs `count` times in a follower list
-// of `length` elements: the nearest integer to (100.0 / length) * count in double
-// precision, halves to even. `length` must not be 0.
+// of `length` elements: the nearest integer to (100.0 / length) * count in IEEE 754
+// double precision, each operation rounded to double, halves to even. `length` must
+// not be 0.
 [[nodiscard]] int weight_percent(std::size_t length, std::size_t count);
+
+// 100.0 / length as the double it rounds to, held exactly in integers, and the weights
+// of the counts in a follower list of that length. Computed in integer arithmetic, so
+// a weight is the same whatever the processor's or the compiler's floating point
+// (x87's excess precision included). A follower list's share is made once and used
+// for each of its followers. `length` must not be 0.
+class PercentShare {
+ public:
+  explicit PercentShare(std::uint64_t length);
+  // weight_percent(length, count), for any count.
+  [[nodiscard]] int weight(std::uint64_t count) const;
+
+ private:
+  std::uint64_t mantissa_;  // 2^52 <= mantissa_ < 2^53
+  int exponent_;            // the share is mantissa_ * 2^exponent_
+};
 
 struct WeightEntry {
   std::string_view word;
