@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "textform/textform.h"
 
@@ -335,7 +336,7 @@ void write_follower_run(TraceWriter& trace, std::string_view tokens_line,
 // construction would: every piece that repeats (the token list, the chain so far) is
 // formatted once and written by reference.
 void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
-                          const Occurrences& occurrences, const Chain& chain) {
+                          const Occurrences& occurrences, Chain& chain) {
   std::string tokens_line;
   textform::append_list(tokens_line, tokens.word_at, [&](std::string& out, std::size_t w) {
     textform::append_quoted(out, tokens.words[w]);
@@ -343,11 +344,13 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
   tokens_line += '\n';
   const std::string_view tokens_text(tokens_line.data(), tokens_line.size() - 1);
 
-  // All parts rendered once; the chain after k parts is a prefix of this text.
-  std::string parts_text;
+  // All parts rendered once, and kept for the walks: the chain after k parts is a
+  // prefix of this text.
   std::vector<std::size_t> part_end;
-  append_parts_text(parts_text, chain, &part_end);
-  // Both texts above are written by reference: flush before they go out of scope.
+  chain.keep_text_form(&part_end);
+  const std::string_view chain_text = chain.kept_text_form();
+  // The token list and the chain are written by reference: flush before the token
+  // list goes out of scope and before the chain moves to the caller.
   const textform::FlushOnExit flush_while_referenced(trace);
 
   const std::size_t last_word = tokens.word_at.back();
@@ -378,8 +381,7 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
       write_follower_run(trace, tokens_line, occurrences.positions, first, last, ends_text);
     }
 
-    trace.put("[");
-    trace.put_ref(std::string_view(parts_text).substr(0, part_end[w]));
+    trace.put_ref(chain_text.substr(0, part_end[w]));  // "[" and the first w + 1 parts
     trace.put("] chain\n");
   }
 }
@@ -391,7 +393,7 @@ Chain gen(std::string_view text, TraceWriter& trace) {
   const Tokenized tokens = tokenize(text);
   const Occurrences occurrences = non_final_occurrences(tokens);
 
-  Chain chain(tokens.words.size());
+  std::vector<ChainPart> parts(tokens.words.size());
   // Per follower word: how often it follows the current word, and the last word
   // (plus one) for which it was listed, so neither needs clearing between words.
   std::vector<std::size_t> times(tokens.words.size(), 0);
@@ -399,7 +401,7 @@ Chain gen(std::string_view text, TraceWriter& trace) {
   std::vector<std::size_t> order;
   ShareCache shares;
   for (std::size_t w = 0; w < tokens.words.size(); ++w) {
-    ChainPart& part = chain[w];
+    ChainPart& part = parts[w];
     part.word = tokens.words[w];
     const std::size_t first = occurrences.begin[w];
     const std::size_t last = occurrences.begin[w + 1];
@@ -432,6 +434,7 @@ Chain gen(std::string_view text, TraceWriter& trace) {
     }
   }
 
+  Chain chain(std::move(parts));
   if (trace.active()) write_building_trace(trace, tokens, occurrences, chain);
   return chain;
 }

@@ -68,7 +68,9 @@ struct WeightEntry {
 // Linear in the tokens plus the bytes of trace written; writes nothing, at linear
 // cost, when the trace is inactive. Never fails on any text. Flushes at the end.
 // The lines, their order and why they repeat are set out in build.cpp ("The building
-// trace").
+// trace"). With the trace active the chain keeps its text form (Chain::keep_text_form),
+// which the building trace is made of and every walk of it then writes; with the
+// trace inactive it keeps none, and the build does no trace work at all.
 [[nodiscard]] Chain gen(std::string_view text, textform::TraceWriter& trace);
 
 }  // namespace markov

@@ -344,7 +344,12 @@ TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
     EXPECT_EQ(fast.chain, literal.chain);
     EXPECT_EQ(fast.trace.size(), literal.trace.size());
     EXPECT_TRUE(fast.trace == literal.trace);
-    EXPECT_EQ(build(text), fast.chain);  // the same chain when nobody reads the trace
+    // The same chain when nobody reads the trace, and then no text form kept; with the
+    // trace read, the text form kept is the chain's.
+    const Chain unread = build(text);
+    EXPECT_EQ(unread, fast.chain);
+    EXPECT_TRUE(unread.kept_text_form().empty());
+    EXPECT_EQ(fast.chain.kept_text_form(), markov::chain_text(unread));
   }
 }
 
