@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -30,7 +34,24 @@ void for_each_token(std::string_view text, const Visit& visit) {
 }
 
 std::size_t token_count(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1;
+  // Eight bytes at a time: this runs over every text that is built.
+  constexpr std::uint64_t spaces = 0x2020202020202020U;
+  constexpr std::uint64_t low_bits = 0x7f7f7f7f7f7f7f7fU;
+  std::size_t count = 1;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t block = 0;
+    std::memcpy(&block, text.data() + i, 8);
+    const std::uint64_t zero_where_space = block ^ spaces;
+    // The high bit of each byte that is zero, exactly, whatever the other bytes.
+    const std::uint64_t zeros =
+        ~(((zero_where_space & low_bits) + low_bits) | zero_where_space | low_bits);
+    // One bit in each such byte's lowest place; the product adds the bytes up into
+    // the highest (std::popcount would be a library call without -mpopcnt).
+    count += static_cast<std::size_t>(((zeros >> 7) * 0x0101010101010101U) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == ' ' ? 1 : 0;
+  return count;
 }
 
 }  // namespace
@@ -226,40 +247,163 @@ std::vector<WeightEntry> calcprob(const std::vector<std::string_view>& followers
 
 namespace {
 
-// The text cut into tokens, each token named by the index of its distinct word.
+// The text as indices of its distinct words. Index is std::uint32_t while the text
+// has fewer than 2^32 tokens, which holds the arrays that grow with the text to 4
+// bytes a token; std::uint64_t beyond.
+template <class Index>
 struct Tokenized {
   std::vector<std::string_view> words;  // distinct, in order of first occurrence
-  std::vector<std::size_t> word_at;     // word index of each token position
+  std::vector<Index> word_at;           // word index of each token position
+  std::vector<Index> followed;          // per word: its occurrences that have a follower
 };
 
-Tokenized tokenize(std::string_view text) {
-  Tokenized result;
-  std::unordered_map<std::string_view, std::size_t> index_of;
-  result.word_at.reserve(token_count(text));
-  for_each_token(text, [&](std::string_view token) {
-    const auto [it, inserted] = index_of.try_emplace(token, result.words.size());
-    if (inserted) result.words.push_back(token);
-    result.word_at.push_back(it->second);
-  });
+// A table from words to their indices: open addressing with linear probing over a
+// power-of-two array at most half full. A slot holds 32 bits of the word's hash, so
+// that a probe that meets another word rarely compares bytes, and the index plus one
+// (0 for a free slot).
+template <class Index>
+class WordTable {
+ public:
+  // The index of `word` among `words`, appending it when it is new.
+  Index index_of(std::string_view word, std::vector<std::string_view>& words) {
+    const std::size_t hash = std::hash<std::string_view>{}(word);
+    const auto tag = static_cast<std::uint32_t>(hash >> (8 * sizeof(std::size_t) - 32));
+    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      Slot& slot = slots_[i];
+      if (slot.index_plus_one == 0) {
+        slot = {.tag = tag, .index_plus_one = static_cast<Index>(words.size() + 1)};
+        words.push_back(word);
+        if (2 * words.size() > slots_.size()) grow(words);
+        return static_cast<Index>(words.size() - 1);
+      }
+      if (slot.tag == tag && words[slot.index_plus_one - 1] == word) return slot.index_plus_one - 1;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t tag = 0;
+    Index index_plus_one = 0;
+  };
+
+  void grow(const std::vector<std::string_view>& words) {
+    std::vector<Slot> larger(2 * slots_.size());
+    const std::size_t mask = larger.size() - 1;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      const std::size_t hash = std::hash<std::string_view>{}(words[w]);
+      std::size_t i = hash & mask;
+      while (larger[i].index_plus_one != 0) i = (i + 1) & mask;
+      larger[i] = {.tag = static_cast<std::uint32_t>(hash >> (8 * sizeof(std::size_t) - 32)),
+                   .index_plus_one = static_cast<Index>(w + 1)};
+    }
+    slots_ = std::move(larger);
+    mask_ = mask;
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(64);
+  std::size_t mask_ = 63;
+};
+
+// Whether the `size` bytes at `a` and `b` are the same; inline, as words are short and
+// this runs for nearly every token of a text that repeats itself.
+bool same_bytes(const char* a, const char* b, std::size_t size) {
+  const auto load = [](const char* from) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, from, 8);
+    return value;
+  };
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) {
+    if (load(a + i) != load(b + i)) return false;
+  }
+  return load(a + size - 8) == load(b + size - 8);  // the last eight, overlapping
+}
+
+// Cuts `text` as for_each_token() does and names each token by its word's index.
+// Texts repeat themselves, so each token is first guessed to continue an earlier
+// stretch of the text: after the token at position p, the one after the stretch's
+// current position, and after a failed guess, the token that followed the new word's
+// previous occurrence. A guess is checked against the text's bytes, and one that holds
+// spares the search for the next space and the table look-up; one that fails costs a
+// comparison that mostly ends at the first byte after the guessed word.
+template <class Index>
+Tokenized<Index> tokenize(std::string_view text, std::size_t token_count) {
+  Tokenized<Index> result;
+  std::vector<Index>& word_at = result.word_at;
+  word_at.reserve(token_count);
+  WordTable<Index> table;
+  // Per word: one past the position of an earlier occurrence, 0 before it recurs.
+  std::vector<Index> after_previous;
+  const std::size_t size = text.size();
+  std::size_t start = 0;
+  std::size_t stretch = 0;  // the position whose token is the guess; 0 for none
+  while (true) {
+    Index word = 0;
+    std::size_t end = 0;
+    bool guessed = false;
+    if (stretch != 0) {
+      word = word_at[stretch];
+      const std::string_view guess = result.words[word];
+      end = start + guess.size();
+      guessed = end <= size && (end == size || text[end] == ' ') &&
+                same_bytes(text.data() + start, guess.data(), guess.size());
+    }
+    if (guessed) {
+      ++stretch;
+    } else {
+      end = std::min(text.find(' ', start), size);
+      const std::size_t known_words = result.words.size();
+      word = table.index_of(text.substr(start, end - start), result.words);
+      if (result.words.size() > known_words) {
+        after_previous.push_back(0);
+        result.followed.push_back(0);
+      }
+      stretch = after_previous[word];
+      after_previous[word] = static_cast<Index>(word_at.size() + 1);
+    }
+    word_at.push_back(word);
+    if (end == size) break;
+    ++result.followed[word];
+    start = end + 1;
+  }
   return result;
 }
 
-// For every word, the positions of its occurrences that have a follower, in order:
-// word w's positions are positions[begin[w] .. begin[w + 1]).
-struct Occurrences {
-  std::vector<std::size_t> begin;
-  std::vector<std::size_t> positions;
+// For every word, its occurrences that have a follower, grouped by word in order:
+// word w's are entries begin[w] .. begin[w + 1] of `entries`. An entry is the
+// occurrence's position when the trace needs those, and otherwise straight away the
+// follower's word index, which spares a look-up per occurrence later.
+template <class Index>
+struct Grouped {
+  std::vector<Index> begin;
+  std::vector<Index> entries;
+  bool positions = false;
 };
 
-Occurrences non_final_occurrences(const Tokenized& tokens) {
+template <class Index>
+Grouped<Index> group_occurrences(const Tokenized<Index>& tokens, bool positions) {
   const std::size_t followed = tokens.word_at.size() - 1;
-  Occurrences result;
-  result.begin.assign(tokens.words.size() + 1, 0);
-  for (std::size_t p = 0; p < followed; ++p) ++result.begin[tokens.word_at[p] + 1];
-  for (std::size_t w = 0; w < tokens.words.size(); ++w) result.begin[w + 1] += result.begin[w];
-  result.positions.resize(followed);
-  std::vector<std::size_t> next = result.begin;
-  for (std::size_t p = 0; p < followed; ++p) result.positions[next[tokens.word_at[p]]++] = p;
+  Grouped<Index> result;
+  result.positions = positions;
+  result.begin.resize(tokens.words.size() + 1);
+  result.begin[0] = 0;
+  for (std::size_t w = 0; w < tokens.words.size(); ++w) {
+    result.begin[w + 1] = result.begin[w] + tokens.followed[w];
+  }
+  result.entries.resize(followed);
+  std::vector<Index> next(result.begin.begin(), result.begin.end() - 1);
+  const Index* word_at = tokens.word_at.data();
+  Index* entries = result.entries.data();
+  if (positions) {
+    for (std::size_t p = 0; p < followed; ++p) entries[next[word_at[p]]++] = static_cast<Index>(p);
+  } else {
+    for (std::size_t p = 0; p < followed; ++p) entries[next[word_at[p]]++] = word_at[p + 1];
+  }
   return result;
 }
 
@@ -322,12 +466,12 @@ class ShareCache {
 // Writes the lines of one follower-list computation for a word: one with the token
 // list per occurrence, and one with the follower's position after each occurrence
 // that has a follower. `ends_text` says whether the word is also the last token.
+template <class Index>
 void write_follower_run(TraceWriter& trace, std::string_view tokens_line,
-                        const std::vector<std::size_t>& positions, std::size_t first,
-                        std::size_t last, bool ends_text) {
-  for (std::size_t i = first; i < last; ++i) {
+                        std::span<const Index> positions, bool ends_text) {
+  for (const Index p : positions) {
     trace.put_ref(tokens_line);
-    write_line(trace, positions[i] + 1);
+    write_line(trace, p + 1);
   }
   if (ends_text) trace.put_ref(tokens_line);
 }
@@ -335,10 +479,11 @@ void write_follower_run(TraceWriter& trace, std::string_view tokens_line,
 // Writes the building trace of a finished chain, line for line as the step-by-step
 // construction would: every piece that repeats (the token list, the chain so far) is
 // formatted once and written by reference.
-void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
-                          const Occurrences& occurrences, Chain& chain) {
+template <class Index>
+void write_building_trace(TraceWriter& trace, const Tokenized<Index>& tokens,
+                          const Grouped<Index>& occurrences, Chain& chain) {
   std::string tokens_line;
-  textform::append_list(tokens_line, tokens.word_at, [&](std::string& out, std::size_t w) {
+  textform::append_list(tokens_line, tokens.word_at, [&](std::string& out, Index w) {
     textform::append_quoted(out, tokens.words[w]);
   });
   tokens_line += '\n';
@@ -353,12 +498,13 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
   // list goes out of scope and before the chain moves to the caller.
   const textform::FlushOnExit flush_while_referenced(trace);
 
-  const std::size_t last_word = tokens.word_at.back();
+  const Index last_word = tokens.word_at.back();
   std::string followers_text;
   for (std::size_t w = 0; w < chain.size() && trace.active(); ++w) {
     const std::string_view word = tokens.words[w];
-    const std::size_t first = occurrences.begin[w];
-    const std::size_t last = occurrences.begin[w + 1];
+    const std::span<const Index> positions =
+        std::span(occurrences.entries)
+            .subspan(occurrences.begin[w], occurrences.begin[w + 1] - occurrences.begin[w]);
     const bool ends_text = w == last_word;
 
     // The lines in the order set out above, for the new word `word`.
@@ -367,18 +513,16 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
     write_line(trace, word, "inp str split symbol");
     trace.put("1 \n");
 
-    write_follower_run(trace, tokens_line, occurrences.positions, first, last, ends_text);
+    write_follower_run(trace, tokens_line, positions, ends_text);
     followers_text.clear();
-    textform::append_list(followers_text,
-                          std::span(occurrences.positions).subspan(first, last - first),
-                          [&](std::string& out, std::size_t p) {
-                            textform::append_quoted(out, tokens.words[tokens.word_at[p + 1]]);
-                          });
+    textform::append_list(followers_text, positions, [&](std::string& out, Index p) {
+      textform::append_quoted(out, tokens.words[tokens.word_at[p + 1]]);
+    });
     write_line(trace, followers_text, "слова после слова", word);
     // The count of weight entries, then one per entry merged: 1 + L more runs.
-    const std::size_t runs_left = 1 + (last - first);
+    const std::size_t runs_left = 1 + positions.size();
     for (std::size_t run = 0; run < runs_left && trace.active(); ++run) {
-      write_follower_run(trace, tokens_line, occurrences.positions, first, last, ends_text);
+      write_follower_run(trace, tokens_line, positions, ends_text);
     }
 
     trace.put_ref(chain_text.substr(0, part_end[w]));  // "[" and the first w + 1 parts
@@ -386,21 +530,21 @@ void write_building_trace(TraceWriter& trace, const Tokenized& tokens,
   }
 }
 
-}  // namespace
-
-Chain gen(std::string_view text, TraceWriter& trace) {
+template <class Index>
+Chain gen_with(std::string_view text, std::size_t token_count, TraceWriter& trace) {
   const textform::FlushOnExit flush_when_built(trace);
-  const Tokenized tokens = tokenize(text);
-  const Occurrences occurrences = non_final_occurrences(tokens);
+  const Tokenized<Index> tokens = tokenize<Index>(text, token_count);
+  const Grouped<Index> occurrences = group_occurrences(tokens, trace.active());
+  const std::size_t word_count = tokens.words.size();
 
-  std::vector<ChainPart> parts(tokens.words.size());
+  std::vector<ChainPart> parts(word_count);
   // Per follower word: how often it follows the current word, and the last word
   // (plus one) for which it was listed, so neither needs clearing between words.
-  std::vector<std::size_t> times(tokens.words.size(), 0);
-  std::vector<std::size_t> listed_for(tokens.words.size(), 0);
-  std::vector<std::size_t> order;
+  std::vector<Index> times(word_count, 0);
+  std::vector<Index> listed_for(word_count, 0);
+  std::vector<Index> order;
   ShareCache shares;
-  for (std::size_t w = 0; w < tokens.words.size(); ++w) {
+  for (std::size_t w = 0; w < word_count; ++w) {
     ChainPart& part = parts[w];
     part.word = tokens.words[w];
     const std::size_t first = occurrences.begin[w];
@@ -411,24 +555,25 @@ Chain gen(std::string_view text, TraceWriter& trace) {
     // appearance. That is where merging the weight entries in the order
     // last, first, second, ... puts each key.
     const auto follower_at = [&](std::size_t i) {
-      return tokens.word_at[occurrences.positions[i] + 1];
+      const Index entry = occurrences.entries[i];
+      return occurrences.positions ? tokens.word_at[entry + 1] : entry;
     };
     order.clear();
-    const auto list = [&](std::size_t f) {
+    const auto list = [&](Index f) {
       if (listed_for[f] != w + 1) {
-        listed_for[f] = w + 1;
+        listed_for[f] = static_cast<Index>(w + 1);
         order.push_back(f);
       }
     };
     list(follower_at(last - 1));
     for (std::size_t i = first; i < last; ++i) {
-      const std::size_t f = follower_at(i);
+      const Index f = follower_at(i);
       ++times[f];
       list(f);
     }
     part.followers.reserve(order.size());
     const PercentShare& share = shares.of(last - first);
-    for (const std::size_t f : order) {
+    for (const Index f : order) {
       part.followers.push_back({f, share.weight(times[f])});
       times[f] = 0;
     }
@@ -438,5 +583,24 @@ Chain gen(std::string_view text, TraceWriter& trace) {
   if (trace.active()) write_building_trace(trace, tokens, occurrences, chain);
   return chain;
 }
+
+}  // namespace
+
+Chain gen(std::string_view text, TraceWriter& trace) {
+  // A text of n tokens has at most n words and n - 1 positions with a follower.
+  const std::size_t tokens = token_count(text);
+  if (tokens <= std::numeric_limits<std::uint32_t>::max()) {
+    return gen_with<std::uint32_t>(text, tokens, trace);
+  }
+  return gen_with<std::uint64_t>(text, tokens, trace);
+}
+
+namespace detail {
+
+Chain gen_with_wide_indices(std::string_view text, TraceWriter& trace) {
+  return gen_with<std::uint64_t>(text, token_count(text), trace);
+}
+
+}  // namespace detail
 
 }  // namespace markov

@@ -73,4 +73,10 @@ struct WeightEntry {
 // trace inactive it keeps none, and the build does no trace work at all.
 [[nodiscard]] Chain gen(std::string_view text, textform::TraceWriter& trace);
 
+namespace detail {
+// gen() with the 64-bit indices it takes for a text of 2^32 tokens or more, on any
+// text: for the tests, as such a text needs tens of gigabytes.
+[[nodiscard]] Chain gen_with_wide_indices(std::string_view text, textform::TraceWriter& trace);
+}  // namespace detail
+
 }  // namespace markov

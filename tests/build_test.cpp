@@ -315,6 +315,14 @@ std::vector<std::string> differential_texts() {
       "_word _word a _word",
       "it's \"q\" it's\ta\nb \\ it's",
       "\xff\xfe a \xff",
+      // The builder guesses that a text goes on as it went before, and checks the guess
+      // against the bytes: guesses that are a prefix of the token, that run past the end
+      // of the text, that are empty, and a repeating stretch that breaks off.
+      "ab a ab a abc ab a ab",
+      "abc d abc d ab",
+      "a  a  a  a ",
+      "x y x y x y x z x y x y",
+      "a b c a b c a b c a b d a b c a b",
   };
   std::mt19937 random(20261224);
   const std::vector<std::string> vocabulary = {"a", "b", "c", "", "_word", "ё", "d'e"};
@@ -333,6 +341,9 @@ std::vector<std::string> differential_texts() {
     long_words += "слово_номер_" + std::to_string(random() % 150);
   }
   texts.push_back(long_words);
+  std::string seed_repeated;
+  for (int i = 0; i < 5; ++i) seed_repeated += std::string(seed_text) + (i == 2 ? " вы " : " ");
+  texts.push_back(seed_repeated + "всем");
   return texts;
 }
 
@@ -350,6 +361,11 @@ TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
     EXPECT_EQ(unread, fast.chain);
     EXPECT_TRUE(unread.kept_text_form().empty());
     EXPECT_EQ(fast.chain.kept_text_form(), markov::chain_text(unread));
+    // The same with the 64-bit indices of texts of 2^32 tokens or more.
+    std::string wide_trace;
+    TraceWriter trace = TraceWriter::capturing(wide_trace);
+    EXPECT_EQ(markov::detail::gen_with_wide_indices(text, trace), fast.chain);
+    EXPECT_TRUE(wide_trace == fast.trace);
   }
 }
 
