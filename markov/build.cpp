@@ -20,8 +20,9 @@ using textform::TraceWriter;
 
 namespace {
 
-// Calls `visit(token)` for each token of `text`, cut at every single space: the one
-// definition of a token that split() and gen() share.
+// Calls `visit(token)` for each token of `text`, cut at every single space: the
+// definition of a token. gen()'s tokenize() cuts the same tokens its own faster way,
+// and the tests hold gen() to a builder made of split().
 template <class Visit>
 void for_each_token(std::string_view text, const Visit& visit) {
   std::size_t start = 0;
