@@ -32,7 +32,7 @@ std::size_t count_follower_pairs(std::string_view text) {
   std::size_t used = 0;
   const auto insert = [&](std::vector<Slot>& table, std::string_view pair, std::size_t count) {
     const std::size_t mask = table.size() - 1;
-    std::size_t i = std::hash<std::string_view>{}(pair) & mask;
+    std::size_t i = std::hash<std::string_view>{}(pair)&mask;
     while (table[i].pair.data() != nullptr && table[i].pair != pair) i = (i + 1) & mask;
     if (table[i].pair.data() == nullptr) table[i].pair = pair;
     return (table[i].count += count) == count;  // true for a new pair
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
       const char* name;
       std::string text;
     } texts[] = {{"repeated words", repeated_words(tokens)}, {"Zipf", bench::zipf_text(tokens)}};
-    for (const auto& [name, text] : texts) {
+    for (const auto& sample : texts) {
+      const std::string& text = sample.text;
       std::vector<double> gen_times;
       std::vector<double> count_times;
       std::size_t sink = 0;
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
       }
       const double gen = median(gen_times);
       const double count = median(count_times);
-      std::printf("%-16s %10zu %12.1f %12.1f %12.2f\n", name, tokens, gen * 1e3, count * 1e3,
+      std::printf("%-16s %10zu %12.1f %12.1f %12.2f\n", sample.name, tokens, gen * 1e3, count * 1e3,
                   gen / count);
       if (sink == 0) return 1;  // keeps the work observable
     }
