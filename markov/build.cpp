@@ -575,7 +575,7 @@ Chain gen_with(std::string_view text, std::size_t token_count, TraceWriter& trac
     part.followers.reserve(order.size());
     const PercentShare& share = shares.of(last - first);
     for (const Index f : order) {
-      part.followers.push_back({f, share.weight(times[f])});
+      part.followers.push_back({static_cast<std::size_t>(f), share.weight(times[f])});
       times[f] = 0;
     }
   }
