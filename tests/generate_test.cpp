@@ -40,8 +40,8 @@ markov::UniformDraw scripted(std::vector<std::size_t> values, std::size_t parts 
   return [script, first, parts](std::size_t low, std::size_t high) {
     const bool start = *first && parts > 0;
     *first = false;
-    EXPECT_EQ(low, start ? 0 : 1);
-    EXPECT_EQ(high, start ? parts - 1 : 100);
+    EXPECT_EQ(low, start ? std::size_t{0} : std::size_t{1});
+    EXPECT_EQ(high, start ? parts - 1 : std::size_t{100});
     if (script->empty()) {
       ADD_FAILURE() << "drew more numbers than scripted";
       return low;
