@@ -49,7 +49,7 @@ std::string failure_text(std::string_view what, std::string_view reason) {
   const std::string_view kept = reason.substr(0, std::min(reason.size(), room + 1));
   text += kept;
   for (char& c : text) {
-    if (c == '\n') c = ' ';
+    if (c == '\n' || c == '\r') c = ' ';
   }
   return shortened_keeping_start(text, room);
 }
