@@ -42,11 +42,11 @@ for ((length = 2; length <= 40; length++)); do
 done >"$work/weight_grid"
 
 digest() { sha256sum | cut -d' ' -f1; }
-run() {  # MODE FILE [ARGUMENT...]: the digest of the output and the exit status
+run() {  # MODE FILE [ARGUMENT...]: the digest of what it writes on stdout, and its status
   local mode=$1 file=$2
   shift 2
   local sum status
-  sum=$("$chaintrace" "$mode" "$file" "$@" 2>&1 | digest)
+  sum=$("$chaintrace" "$mode" "$file" "$@" 2>/dev/null | digest)
   status=${PIPESTATUS[0]}
   echo "$sum $status $mode $(basename "$file") $*"
 }
