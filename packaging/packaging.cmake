@@ -12,11 +12,15 @@ set(OLMIRON_PACKAGE_MAINTAINER "Brakkenwold <olmiron@users.noreply.invalid>"
 # a guessed real address could send users to somebody else's site. A release sets it.
 set(OLMIRON_HOMEPAGE "https://olmiron.invalid/"
     CACHE STRING "The project's homepage: the AppStream data's and the Debian package's")
-# It goes into XML and a control field as it is, and CMake would split it at a ';'.
-if(NOT OLMIRON_HOMEPAGE MATCHES "^https?://[^ \t\r\n<>&;]+$")
-  message(FATAL_ERROR "OLMIRON_HOMEPAGE is not an http or https address without spaces, "
-                      "<, >, & or ;: '${OLMIRON_HOMEPAGE}'")
-endif()
+set(OLMIRON_BUGTRACKER "https://olmiron.invalid/issues"
+    CACHE STRING "Where users report bugs: the AppStream data's bug tracker")
+# They go into XML and a control field as they are, and CMake would split one at a ';'.
+foreach(address OLMIRON_HOMEPAGE OLMIRON_BUGTRACKER)
+  if(NOT ${address} MATCHES "^https?://[^ \t\r\n<>&;\"]+$")
+    message(FATAL_ERROR "${address} is not an http or https address without spaces, "
+                        "<, >, &, \" or ;: '${${address}}'")
+  endif()
+endforeach()
 
 include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
@@ -26,16 +30,21 @@ set(CPACK_PACKAGE_VENDOR "Brakkenwold")
 set(CPACK_PACKAGE_CONTACT ${OLMIRON_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${OLMIRON_HOMEPAGE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# The program is shipped stripped and its debug info in a package of its own,
+# olmiron-dbgsym, as Debian's own builds do: CPack splits it out (objcopy --only-keep-debug
+# into /usr/lib/debug/.build-id/) and strips the program itself, so CPACK_STRIP_FILES
+# stays off. Before that, strip_comment.cmake drops the compiler's .comment section,
+# which only names the compiler.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip_comment.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's own texts in the window (the entry's context menu) come from Qt's translations,
-# which no library dependency brings.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
-# Without an X server, Qt needs its Wayland plugin.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# Qt's own texts in the window (the entry's context menu) are Russian with Qt's
+# translations, which no library dependency brings; without them the program runs the
+# same, those texts in Qt's own English. Without an X server, Qt needs its Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 # The desktop entry runs the program through sh, which Essential: yes already gives.
 # CPack puts the summary on the Description line and this text below it; a semicolon
 # would split the value into a list, so there is none.
@@ -44,6 +53,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [[Olmiron builds a Markov chain from the wo
 button, walks it to make a sequence of nine words. The first chain comes from
 a built-in Russian text, and it can be rebuilt from any text typed into the
 window.
+
 Started from a terminal, it writes a detailed trace of every step to standard
 output. Started from the menu, it writes nothing there.]])
 
@@ -58,7 +68,7 @@ function(source_date_epoch out)
     set(epoch "$ENV{SOURCE_DATE_EPOCH}")
     set(origin "from the environment")
   else()
-    latest_changelog_day(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/changelog.in day epoch)
+    latest_changelog_day(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/changelog day epoch)
     set(origin "from the changelog's latest entry")
     find_package(Git QUIET)
     if(Git_FOUND)

@@ -1,5 +1,6 @@
 # Run by cpack (CPACK_POST_BUILD_SCRIPTS) once it has made the Debian package, before it
-# copies it out of _CPack_Packages: makes the package again from its own contents, so
+# copies it out of _CPack_Packages: makes each package (the program's and its -dbgsym)
+# again from its own contents, so
 # that two builds of one commit give the same file, bit for bit.
 #
 # CPack 3.25 and 3.31 already sort the members, give them to root and, with
@@ -27,12 +28,9 @@ endif()
 if(NOT epoch MATCHES "^[0-9]+$")
   message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: '${epoch}'")
 endif()
-list(LENGTH CPACK_PACKAGE_FILES count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "one Debian package to make again, not ${count}: ${CPACK_PACKAGE_FILES}")
+if(NOT CPACK_PACKAGE_FILES)
+  message(FATAL_ERROR "no Debian package to make again")
 endif()
-set(package "${CPACK_PACKAGE_FILES}")
-set(tree "${CPACK_TOPLEVEL_DIRECTORY}/reproducible")
 find_program(DPKG_DEB dpkg-deb REQUIRED)
 
 function(run)
@@ -46,11 +44,51 @@ function(run)
   endif()
 endfunction()
 
+# CPack's -dbgsym package lacks what Debian's (dh_strip's) has: the debug files are
+# plain data, not executables, and its documents are the program package's, by a link
+# that its dependency on that package makes good.
+function(debug_package_as_debian_makes_it tree name)
+  file(GLOB_RECURSE debug_files "${tree}/usr/lib/debug/*")
+  foreach(file IN LISTS debug_files)
+    file(CHMOD "${file}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endforeach()
+  string(REGEX REPLACE "-dbgsym$" "" program_package ${name})
+  file(MAKE_DIRECTORY "${tree}/usr/share/doc")
+  file(CREATE_LINK ${program_package} "${tree}/usr/share/doc/${name}" SYMBOLIC)
+endfunction()
+
+# DEBIAN/md5sums, written again from the files themselves: the -dbgsym package's from
+# CPack names its file by the absolute path of CPack's staging folder.
+function(write_md5sums tree)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/*")
+  list(FILTER files EXCLUDE REGEX "^DEBIAN/")
+  list(SORT files)
+  set(sums "")
+  foreach(file IN LISTS files)
+    if(NOT IS_SYMLINK "${tree}/${file}")
+      file(MD5 "${tree}/${file}" sum)
+      string(APPEND sums "${sum}  ${file}\n")
+    endif()
+  endforeach()
+  file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
+  file(CHMOD "${tree}/DEBIAN/md5sums" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endfunction()
+
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-file(REMOVE_RECURSE "${tree}")
-run(${DPKG_DEB} --raw-extract "${package}" "${tree}")
-run(chmod -R u+rw,go=rX,a-s "${tree}")
-run(find "${tree}" -exec touch --no-dereference --date=@${epoch} {} +)
-run(${DPKG_DEB} --root-owner-group -Zgzip --build "${tree}" "${package}.new")
-file(RENAME "${package}.new" "${package}")
-file(REMOVE_RECURSE "${tree}")
+# The program's package and its -dbgsym package, each the same way.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  set(tree "${CPACK_TOPLEVEL_DIRECTORY}/reproducible")
+  file(REMOVE_RECURSE "${tree}")
+  run(${DPKG_DEB} --raw-extract "${package}" "${tree}")
+  file(STRINGS "${tree}/DEBIAN/control" name REGEX "^Package: ")
+  string(REGEX REPLACE "^Package: " "" name "${name}")
+  if(name MATCHES "-dbgsym$")
+    debug_package_as_debian_makes_it("${tree}" ${name})
+  endif()
+  write_md5sums("${tree}")
+  run(chmod -R u+rw,go=rX,a-s "${tree}")
+  run(find "${tree}" -exec touch --no-dereference --date=@${epoch} {} +)
+  run(${DPKG_DEB} --root-owner-group -Zgzip --build "${tree}" "${package}.new")
+  file(RENAME "${package}.new" "${package}")
+  file(REMOVE_RECURSE "${tree}")
+endforeach()

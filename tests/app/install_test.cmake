@@ -33,7 +33,7 @@ function(check_quiet what forbidden)
   endif()
 endfunction()
 
-set(entry "${PREFIX}/share/applications/olmiron.desktop")
+set(entry "${PREFIX}/share/applications/ru.olmiron.olmiron.desktop")
 if(NOT EXISTS "${entry}")
   message(FATAL_ERROR "no desktop entry at ${entry}")
 endif()
@@ -46,6 +46,12 @@ foreach(key Type Exec TryExec Path Icon Name StartupNotify Categories)
     endif()
   endforeach()
 endforeach()
+set(Name_ru "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^Name\\[ru\\]=(.*)$")
+    set(Name_ru "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
 
 # The entry's shell drops standard output and runs the program, passed as $0.
 set(expected_exec "sh -c \"exec \\\\\"\\\\$0\\\\\" >/dev/null\" \"${PREFIX}/bin/olmiron\"")
@@ -55,15 +61,15 @@ if(NOT Type STREQUAL "Application" OR NOT Exec STREQUAL expected_exec
   message(FATAL_ERROR "desktop entry: Type=${Type} Exec=${Exec} TryExec=${TryExec} Path=${Path}; "
                       "expected Exec=${expected_exec} Path=${expected_path}")
 endif()
-if(NOT Name STREQUAL "Ольмирон" OR NOT Icon STREQUAL "olmiron" OR NOT StartupNotify STREQUAL "true"
+if(NOT Name STREQUAL "Olmiron" OR NOT Name_ru STREQUAL "Ольмирон" OR NOT Icon STREQUAL "ru.olmiron.olmiron" OR NOT StartupNotify STREQUAL "true"
    OR NOT Categories STREQUAL "Education;")
-  message(FATAL_ERROR "desktop entry: Name=${Name} Icon=${Icon} StartupNotify=${StartupNotify} "
+  message(FATAL_ERROR "desktop entry: Name=${Name} Name[ru]=${Name_ru} Icon=${Icon} StartupNotify=${StartupNotify} "
                       "Categories=${Categories}")
 endif()
 
-set(icons "${PREFIX}/share/icons/hicolor/scalable/apps/olmiron.svg")
+set(icons "${PREFIX}/share/icons/hicolor/scalable/apps/ru.olmiron.olmiron.svg")
 foreach(size 16 24 32 48 64 128 256)
-  list(APPEND icons "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/olmiron.png")
+  list(APPEND icons "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/ru.olmiron.olmiron.png")
 endforeach()
 foreach(file "${PREFIX}/bin/olmiron" "${Path}/ailogo.ico" ${icons}
         "${PREFIX}/share/metainfo/ru.olmiron.olmiron.metainfo.xml"
@@ -83,7 +89,7 @@ require_tool(man man)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80
                         ${man} --warnings -E UTF-8 -l -Tutf8 "${PREFIX}/share/man/man1/olmiron.1.gz"
                 RESULT_VARIABLE status OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
-if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "цепь Маркова из текста")
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "Markov chain of a text")
   message(FATAL_ERROR "man --warnings on the manual page (status ${status}):\n${warnings}")
 endif()
 
@@ -115,7 +121,7 @@ foreach(folder IN LISTS plain_tree)
   endif()
 endforeach()
 install_into("${odd_prefix}")
-set(odd_entry "${odd_prefix}/share/applications/olmiron.desktop")
+set(odd_entry "${odd_prefix}/share/applications/ru.olmiron.olmiron.desktop")
 # Not through check_quiet: a list, as its arguments are, would split the path at the ';'.
 execute_process(COMMAND ${desktop_file_validate} "${odd_entry}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -1,7 +1,7 @@
 #!/bin/bash
-# Builds the Debian package twice from one source, with the run preset's settings, and
-# holds the two to the same bytes, as Debian's reproducible builds do. The second build
-# differs from the first in all that must not matter: the source's path (a link to it
+# Builds the Debian packages (the program's and its -dbgsym) twice from one source, as
+# script/package does, and holds each two to the same bytes, as Debian's reproducible
+# builds do. The second build differs from the first in all that must not matter: the source's path (a link to it
 # elsewhere) and the build folder's, the time, the umask (0022, 0002), the locale
 # (C.UTF-8, Russian, which is compiled here) and the time zone. Neither has
 # SOURCE_DATE_EPOCH in its environment, so both take the build's own: the last commit's
@@ -38,13 +38,15 @@ russian=(LOCPATH="$scratch/locales" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE
   fail "the compiled Russian locale does not take: $(env "${russian[@]}" locale 2>&1)"
 
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-# build NAME SOURCE BUILD UMASK VARIABLE=VALUE...: configures BUILD from SOURCE as the run
-# preset does, builds it and runs cpack there, under UMASK and the variables given.
+# build NAME SOURCE BUILD UMASK VARIABLE=VALUE...: configures BUILD from SOURCE as
+# script/package does, builds it and runs cpack there, under UMASK and the variables given.
 build() {
   local name=$1 source=$2 build=$3 mask=$4
   shift 4
   (
     umask "$mask"
+    # Debian's flags, as script/package exports them, taken in the source folder.
+    source "$source/script/lib/buildflags.sh" && export_debian_build_flags "$source" &&
     env -u SOURCE_DATE_EPOCH "$@" cmake -S "$source" --preset run -B "$build" &&
       env -u SOURCE_DATE_EPOCH "$@" cmake --build "$build" --parallel "$jobs" &&
       cd "$build" && env -u SOURCE_DATE_EPOCH "$@" cpack -G DEB
@@ -57,13 +59,12 @@ build second "$link" "$two" 0002 "${russian[@]}" TZ='<+14>-14'
 grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$link" "$two/CMakeCache.txt" ||
   fail "the second build's source is not the link $link: $(grep CMAKE_HOME_DIRECTORY "$two/CMakeCache.txt")"
 
+# package BUILD NAME: the one package NAME_<version>_amd64.* that cpack made in BUILD.
 package() {
-  local found=("$1"/olmiron_*_amd64.deb)
-  [[ ${#found[@]} == 1 && -f ${found[0]} ]] || fail "no one olmiron_<version>_amd64.deb in $1: $(ls "$1")"
+  local found=("$1/$2"_*_amd64.*deb)
+  [[ ${#found[@]} == 1 && -f ${found[0]} ]] || fail "no one $2_<version>_amd64 package in $1: $(ls "$1")"
   echo "${found[0]}"
 }
-first=$(package "$one") || exit 1
-second=$(package "$two") || exit 1
 
 # The ar members of a package, one a line: name, mode, time and size from its headers.
 ar_members() {
@@ -109,11 +110,17 @@ explain() {
   done
 }
 
-if ! cmp --quiet "$first" "$second"; then
-  explain
-  fail "two builds of one source make different packages:
+# The program's package and its -dbgsym package, each the same in both builds; the checks
+# of the members' times below are the program package's.
+for name in olmiron-dbgsym olmiron; do
+  first=$(package "$one" $name) || exit 1
+  second=$(package "$two" $name) || exit 1
+  if ! cmp --quiet "$first" "$second"; then
+    explain
+    fail "two builds of one source make different packages:
 $(sha256sum "$first" "$second")"
-fi
+  fi
+done
 
 # The time every member carries: the last commit's, or the changelog's latest entry's.
 if top=$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null) &&
@@ -134,4 +141,4 @@ for part in ctrl fsys; do
   late=$(members "$first" $part | awk -v time="$time" '$4 " " $5 != time')
   [[ -z $late ]] || fail "$part members not at $origin's time $time: $late"
 done
-echo "two builds, one package: $(sha256sum "$first" | cut -d' ' -f1), all at $origin's time $time UTC"
+echo "two builds, the same packages: $(sha256sum "$first" | cut -d' ' -f1) and its -dbgsym, all at $origin's time $time UTC"
