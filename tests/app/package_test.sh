@@ -85,15 +85,20 @@ $description"
 dpkg-deb --extract "$package" "$scratch/root" || fail "dpkg-deb cannot unpack the package"
 program=$scratch/root/usr/bin/olmiron
 
-# The program: no search path, stripped, no .comment, hardened as Debian asks (the
-# fortified functions are left out: a program may call none whose size the compiler
-# knows, and lintian tells of that only as an info).
+# The program: no search path, stripped, no .comment, and hardened as Debian asks: PIE,
+# stack protection, relro and immediate binding. Fortified functions are not required
+# (a program may call none whose size the compiler knows, and lintian tells of that
+# only as an info), nor control-flow protection, which Debian 12's flags do not ask for.
 dynamic=$(readelf --dynamic "$program")
 [[ $dynamic != *RPATH* && $dynamic != *RUNPATH* ]] || fail "the binary has a search path: $(grep -i path <<<"$dynamic")"
 sections=$(readelf --wide --sections "$program")
 grep -q '\.symtab' <<<"$sections" && fail "the binary is not stripped"
 grep -q '\.comment' <<<"$sections" && fail "the binary keeps its .comment section"
-hardening=$(hardening-check --nofortify --nocfprotection "$program" 2>&1) ||
+# Branch protection is arm64's, which an amd64 build cannot have; Debian 13's
+# hardening-check asks for it everywhere unless told not to.
+not_required=(--nofortify --nocfprotection)
+hardening-check --help 2>&1 | grep -q -- --nobranchprotection && not_required+=(--nobranchprotection)
+hardening=$(hardening-check "${not_required[@]}" "$program" 2>&1) ||
   fail "hardening-check: $hardening"
 echo "$hardening"
 
