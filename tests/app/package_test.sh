@@ -97,7 +97,8 @@ grep -q '\.comment' <<<"$sections" && fail "the binary keeps its .comment sectio
 # Branch protection is arm64's, which an amd64 build cannot have; Debian 13's
 # hardening-check asks for it everywhere unless told not to.
 not_required=(--nofortify --nocfprotection)
-hardening-check --help 2>&1 | grep -q -- --nobranchprotection && not_required+=(--nobranchprotection)
+usage=$(hardening-check --help 2>&1)
+grep -q -- --nobranchprotection <<<"$usage" && not_required+=(--nobranchprotection)
 hardening=$(hardening-check "${not_required[@]}" "$program" 2>&1) ||
   fail "hardening-check: $hardening"
 echo "$hardening"
