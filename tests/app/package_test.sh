@@ -120,7 +120,9 @@ $(diff <(echo "$expected_debug_files") <(echo "$debug_files"))"
 # everywhere, and the validators.
 desktop=$scratch/root/usr/share/applications/ru.olmiron.olmiron.desktop
 metainfo=$scratch/root/usr/share/metainfo/ru.olmiron.olmiron.metainfo.xml
-for line in 'Name=Olmiron' 'Name[ru]=Ольмирон' 'Icon=ru.olmiron.olmiron' \
+# The window's class (X11) and application ID (Wayland) are the program's name, which
+# is not the entry's: StartupWMClass ties the window to the entry.
+for line in 'Name=Olmiron' 'Name[ru]=Ольмирон' 'Icon=ru.olmiron.olmiron' 'StartupWMClass=olmiron' \
   'Comment=Build a Markov chain from a text and generate short word sequences from it' \
   'Comment[ru]=Цепочки слов по цепи Маркова из текста'; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry has no line $line"

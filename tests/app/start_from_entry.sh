@@ -1,8 +1,9 @@
 #!/bin/bash
 # Starts the program from a desktop entry the way a desktop menu does, with gio launch
 # on the X server that with_xvfb.sh started, and checks what got started: the window
-# shows, its process is PROGRAM itself (both the executable and argv[0]) running in
-# FOLDER with its standard output on /dev/null, and the launcher printed nothing. Then
+# shows, with the class that the entry's StartupWMClass names; its process is PROGRAM
+# itself (both the executable and argv[0]) running in FOLDER with its standard output on
+# /dev/null; and the launcher printed nothing. Then
 # stops that process, by the PID that its window names.
 #   start_from_entry.sh ENTRY PROGRAM FOLDER SCRATCH_DIR
 # A missing tool fails the check: script/bootstrap installs them all.
@@ -27,6 +28,11 @@ unset QT_QPA_PLATFORM
 gio launch "$entry" >"$scratch/launcher.out" 2>"$scratch/launcher.err" || fail "gio launch: $(cat "$scratch/launcher.err")"
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Ольмирон$' | head -1)
 [[ -n $window ]] || fail "no window appeared: $(cat "$scratch/launcher.err")"
+# A desktop ties the window to its entry by the window's class, which the entry names.
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.* = "[^"]*", "\([^"]*\)"$/\1/p')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[[ -n $wm_class && $wm_class == "$entry_class" ]] ||
+  fail "the window's class is '$wm_class', the entry's StartupWMClass '$entry_class'"
 pid=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
 [[ $pid =~ ^[0-9]+$ ]] || fail "the window names no process"
 executable=$(readlink "/proc/$pid/exe")
