@@ -23,8 +23,7 @@ for tool in cmake cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog dpkg-bu
   hardening-check mandoc man localedef desktop-file-validate appstreamcli appstream-util unshare; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (script/bootstrap installs it)"
 done
-qt_translations=$(/usr/lib/qt6/bin/qtpaths6 --query QT_INSTALL_TRANSLATIONS) ||
-  fail "qtpaths6 cannot name Qt's translations folder (qt6-base-dev-tools)"
+[[ -x /usr/lib/qt6/bin/qtpaths6 ]] || fail "qtpaths6 is not installed (script/bootstrap installs qt6-base-dev-tools)"
 
 source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 [[ -n $source && -d $source ]] || fail "no source folder in $build/CMakeCache.txt"
@@ -244,13 +243,19 @@ $(diff <(echo "$expected_files") <(echo "$installed"))"
 entry=$scratch/ru.olmiron.olmiron.desktop
 sed "s|/usr/|$scratch/root/usr/|g" "$desktop" >"$entry"
 bash "$here/start_from_entry.sh" "$entry" "$program" "$scratch/root/usr/share/olmiron" "$scratch/start" || exit 1
-# And without Qt's translations: its folder hidden under an empty one, in a mount
-# namespace of its own, the program starts and shows its window all the same.
-mkdir -p "$scratch/no-translations"
-hide=(unshare --mount)
-((EUID == 0)) || hide=(unshare --map-root-user --mount)
-"${hide[@]}" bash -c 'mount --bind "$1" "$2" && [[ ! -e $2/qtbase_ru.qm ]] && shift 2 && exec bash "$@"' \
-  hide "$scratch/no-translations" "$qt_translations" \
-  "$here/start_from_entry.sh" "$entry" "$program" "$scratch/root/usr/share/olmiron" "$scratch/start-bare" ||
+# And without Qt's translations: a qt.conf beside the unpacked program sends Qt to an
+# empty folder for them (and names Qt's own prefix and plugins, which a qt.conf would
+# otherwise move to the program's folder). The program starts and shows its window all
+# the same; qtpaths6, of the same Qt, says where that qt.conf sends it.
+qtpaths=/usr/lib/qt6/bin/qtpaths6
+bare=$scratch/no-translations
+qtconf=$scratch/root/usr/bin/qt.conf
+mkdir -p "$bare" || fail "cannot make $bare"
+printf '[Paths]\nPrefix=%s\nPlugins=%s\nTranslations=%s\n' "$("$qtpaths" --query QT_INSTALL_PREFIX)" \
+  "$("$qtpaths" --query QT_INSTALL_PLUGINS)" "$bare" >"$qtconf" || fail "cannot write $qtconf"
+[[ $("$qtpaths" --qtconf "$qtconf" --query QT_INSTALL_TRANSLATIONS) == "$bare" ]] ||
+  fail "Qt does not take its translations from $bare with $qtconf"
+bash "$here/start_from_entry.sh" "$entry" "$program" "$scratch/root/usr/share/olmiron" "$scratch/start-bare" ||
   fail "the program does not start from its entry without Qt's translations"
+rm -f "$qtconf"
 echo "package $package and $debug_package: files, dependencies, hardening, metadata, manuals, lintian, an upgrade and two starts from the desktop entry all fine"
