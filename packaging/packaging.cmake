@@ -1,7 +1,8 @@
 # How the desktop program is shipped. install.cmake says what `cmake --install` lays
 # out; the rest is the Debian package: `cpack -G DEB` in the build folder writes
 # olmiron_<version>_amd64.deb of those files, installing into /usr, with its dependencies
-# computed by dpkg-shlibdeps. Only the desktop program is installed and packaged.
+# computed by dpkg-shlibdeps, and olmiron-dbgsym_<version>_amd64.ddeb of the program's
+# debug info. Only the desktop program is installed and packaged.
 if(NOT OLMIRON_BUILD_APP)
   return()
 endif()
