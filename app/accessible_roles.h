@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader is told that the program's own windows and widgets are, where
 // Qt's accessibility has no fitting role of its own for them.
 #pragma once

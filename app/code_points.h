@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Walking a QString by whole code points: the code point at or before an index, and
 // where a cut may fall without splitting a surrogate pair, which would leave half a
 // character on each side.

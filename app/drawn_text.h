@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How the result label draws characters that would break its single line: tabs, line
 // breaks and the like are measured and drawn as spaces.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The notice that says in the main window why the last action failed: a box of plain
 // text in the window's empty lower part, below its widgets, which stays whatever the
 // pointer does and which no click or key ever reaches.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How a failure is reported: one line on stderr, cut to what such a line can carry,
 // and for a failed action also a notice in the main window, which a screen reader
 // announces.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Holding back what Qt and the image libraries say while the program starts, so that a
 // start-up that fails writes its own one line on stderr before their messages; and Qt's
 // fatal messages, which end the program with that one line instead of an abort.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the window icon from a file that anyone may have put in its place: only a
 // regular file of a bounded size is opened and read, and Qt decodes the bytes from
 // memory, so it never opens a path of its own. Every refusal names its cause.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The entry point of olmiron: the banner, the window, the seed chain, the event loop.
 #include <unistd.h>
 

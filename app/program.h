@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop program's own module: its program-wide state (the current chain, the
 // window and its widgets, the random source, the trace), its start-up steps and the
 // two button actions. main.cpp only strings these together; the tests call the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own texts (the entry's context menu, the names of keys in shortcuts) in Russian,
 // as the rest of the window is.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The words of a result as the result label sees them: where each quoted word of a list
 // in the text form lies in the label's text, which direction each runs in, and the text
 // that the plain label draws, in which each word keeps its own direction, with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The label that shows a generation's result: one line of plain text at its natural
 // width, which the window's edges may cut off, cheap to show however long it is.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What assistive technology finds for the result label: a static text whose name is a
 // bounded form of the result, so that a screen reader that speaks the name on focus,
 // and every change of the name sent to it, carries a few dozen characters however long

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long result laid out on one line as the result label draws it: a list of runs, each
 // a piece of the text that is measured exactly as it is drawn and drawn as a unit at its
 // measured place, so that the line's width is the drawn text's in any script, and a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built-in text that the program's first chain is built from. Kept apart from the
 // shell, with nothing of Qt, so that the core's tests can check the chain it gives.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cutting the program's own messages down to a length a terminal line or the window's
 // notice can carry, without splitting a UTF-8 character.
 #pragma once

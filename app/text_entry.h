@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The single-line entry for the text a chain is built from: a QLineEdit that stays
 // cheap to paint, click and type in however long its text grows.
 #pragma once

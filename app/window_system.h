@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which of Qt's window systems the program asks for, decided before Qt starts.
 #pragma once
 

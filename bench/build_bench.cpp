@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How chain building grows with the text, with the trace discarded, next to the bare
 // minimum any builder needs (split the text and count its words in a hash map); and
 // how fast its trace moves through a pipe, next to plain large writes of as many bytes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chain building with the trace discarded against the bare minimum of any builder:
 // split the text at U+0020 and count each pair of a token and its follower in a flat
 // hash table. Both run on the same text in alternating rounds, and the ratio of their

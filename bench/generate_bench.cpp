@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How a generation step's cost depends on the chain's size with the trace discarded
 // (it should not), and how fast the generation trace moves through a pipe next to
 // plain large writes of as many bytes.

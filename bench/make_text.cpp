@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a Zipf-like synthetic text of N tokens to standard output, for timing the
 // command-line tool: make_text N [SEED]
 #include <cstdint>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A pipe with a reader thread that drains it as fast as it can, like `cat > /dev/null`.
 #pragma once
 

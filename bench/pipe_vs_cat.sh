@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command-line figures of the trace writer, measured as a user would see them:
 #  - the building trace, and then the generation trace, into `| cat > /dev/null`
 #    against `cat FILE | cat > /dev/null` for a file of the same size, in alternating

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The soak test's run as a memory curve: resident memory every 50 rounds (500 presses
 // of Generate and 50 rebuilds) of the main window driven in-process, the trace on
 // /dev/null. Run by hand from the build folder:

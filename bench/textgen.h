@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Synthetic texts for the benchmarks: words drawn with Zipf-like frequencies (the
 // r-th most common word about 1/r as often as the first), as in natural prose, from
 // a vocabulary of Cyrillic pseudo-words. Deterministic for a given seed.

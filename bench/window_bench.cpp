@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window with huge texts, offscreen: how long the result label takes from a new
 // text to its first paint as results grow from 10^3 to 10^7 characters, of nine equal
 // Latin words, nine different ones and nine different Arabic ones (Google Benchmark,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Building a chain from arbitrary bytes: the fast gen() and the literal step-by-step
 // composition of waw, find and calcprob must write the same trace byte for byte and
 // build equal chains, and the chain must have the shape its users rely on.

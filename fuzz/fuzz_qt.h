@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the fuzz targets of the desktop shell's widgets share: a QApplication on the
 // offscreen platform and one widget driver for the whole run, made on the first input
 // (replay_main calls no LLVMFuzzerInitialize) and taken down in order at exit.

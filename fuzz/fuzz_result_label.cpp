@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // olmiron::ResultLabel against a plain QLabel, on texts and operations that the input
 // chooses: the driver of the app.result_label_differential test
 // (testing/result_label_differential), with the same small threshold of the measured

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Generation over chains built from arbitrary bytes, with seeds from the same input:
 // a walk of 8 steps gives 9 words, each next to the one before it somewhere in the
 // text, or it fails with DeadEnd. Nothing else may come out of it.

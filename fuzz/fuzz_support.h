@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the fuzz targets share: a check that stops the run on the first broken
 // property, a UTF-8 reading written apart from the text form's own, and the bound
 // that keeps one input's building trace small enough to fuzz at speed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // olmiron::TextEntry against a plain QLineEdit, on operations that the input chooses:
 // the driver of the app.text_entry_differential test (testing/text_entry_differential),
 // with the same small excerpt. Any difference fails, its report on stderr.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text form of arbitrary bytes: always valid UTF-8, never a raw control or other
 // non-printable character between the marks, and reversible.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs a fuzz target's entry point once over every file given, or every file in a
 // folder given, so that any compiler can replay the seed corpus and the inputs that
 // once found a fault. A path that does not exist is skipped; no input at all fails.

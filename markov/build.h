@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chain building: from a text to its chain, and the small steps it is defined by.
 // gen() does not call those steps: it computes the same chain and trace in one pass,
 // and the tests hold it to a literal composition of split, find, waw and calcprob.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chain: plain data that chain building produces and generation walks, and its
 // text form.
 #pragma once

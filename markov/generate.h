@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Generation: a random walk over a chain with the weighted draw.
 //
 // The generation trace. A walk of `length` steps writes these lines, in this order:

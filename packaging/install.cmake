@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` lays out, under a prefix and in the Debian package alike: the
 # program, its window icon, the theme icons, the desktop entry, the AppStream data, the
 # manual page and the documents. The program and the icons are built in app/.

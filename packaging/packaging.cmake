@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How the desktop program is shipped. install.cmake says what `cmake --install` lays
 # out; the rest is the Debian package: `cpack -G DEB` in the build folder writes
 # olmiron_<version>_amd64.deb of those files, installing into /usr, with its dependencies

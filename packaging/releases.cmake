@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The release history is packaging/changelog, a Debian changelog written out as it
 # ships: each entry names a version, its notes ("  * ..." items) and its date. A release
 # adds an entry on top (script/release) and changes none below it. The top-level

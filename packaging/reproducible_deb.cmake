@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack (CPACK_POST_BUILD_SCRIPTS) once it has made the Debian package, before it
 # copies it out of _CPack_Packages: makes each package (the program's and its -dbgsym)
 # again from its own contents, so

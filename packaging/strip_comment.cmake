@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack (CPACK_PRE_BUILD_SCRIPTS) on the files it is about to package: removes the
 # .comment section, where the compiler and the C library name themselves, from the
 # programs, as Debian's dh_strip does. Nothing reads it, and lintian asks for it gone.

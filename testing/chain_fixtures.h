@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chains for the tests and the window benchmark: the program's seed text, which its
 // header keeps free of Qt, and building a chain without its trace.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a screenshot of the window shows text. The window draws its text dark on a
 // light background: a pixel is ink when its gray is below 110, which the background
 // never is.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // olmiron::ResultLabel held to a plain QLabel with the same flags (plain text,
 // selectable by mouse and keyboard): both get the same texts, short ones, ones about
 // the label's threshold of the measured path and ones far above it, and the same

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A long run of the main window in-process, shared by the soak test and the benchmark
 // that prints its memory curve: rounds of one rebuild through the entry and ten
 // presses of Generate, over texts of a few hundred words. The window is the caller's,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's reports on stderr, caught in-process: while a StderrToFile lives,
 // stderr goes to a temporary file of its own.
 #pragma once

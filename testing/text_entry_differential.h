@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // olmiron::TextEntry held to a plain QLineEdit: both get the same operations (texts
 // set and pasted, typing, Backspace and Delete, the cursor keys with and without Shift
 // and Ctrl, select-all, clicks, copy, cut, clear, undo and redo), and after every key

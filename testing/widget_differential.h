@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the differential tests of the shell's widgets share: they drive one of the
 // program's widgets and the plain Qt widget it stands in for with the same operations,
 // decoded from bytes, and compare what each shows after every step. The bytes come

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's main window driven in-process, as its tests and benchmarks drive it:
 // the start-up steps of main without the pause, the trace captured, and afterwards
 // everything put back so that the next start-up begins anew.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How every test of the project is registered: one call a test.
 #
 #   olmiron_add_test(NAME name COMMAND command... TIMEOUT seconds LABELS label...

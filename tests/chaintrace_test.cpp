@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The developer tool, run as a user would run it: through the shell, with its
 // standard output and error kept apart.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every test of the build carries at least one of the labels that say what it needs, so
 # that `ctest -L unit` is every test that a distribution's build can run, whether an
 # olmiron_add_test call registered it (which asks for them) or not (gtest's, say):

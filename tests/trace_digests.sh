@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The chain, the building trace and the generation trace of a fixed, varied set of texts,
 # as the SHA-256 of each: emoji, combining marks, control characters, invalid UTF-8,
 # seeded random bytes, the fuzz seed corpus, and a grid of weights (every count of every

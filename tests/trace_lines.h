@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Expected trace text written as a list of lines, one row per trace line.
 #pragma once
 

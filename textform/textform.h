@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The text form: the one rendering of words, integers and lists that the result
 // label and every trace line share. Chains and chain parts are rendered from these
 // pieces in markov/chain.h.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The trace writer: buffered, failure-proof output of the diagnostic trace lines.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // chaintrace: the chain core from the command line, for seeing and measuring it.
 //   chaintrace build FILE   the building trace of FILE's content
 //   chaintrace chain FILE   the chain's text form on one line, no trace

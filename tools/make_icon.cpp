@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws olmiron's icon: three words linked by arrows, a tiny Markov chain. Each size is
 // drawn at that size, with fewer details and thicker strokes where pixels are few, so
 // that no size is a blurred copy of another. Writes into OUTDIR:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading the Unicode character database's UnicodeData.txt: which code points the
 // text form counts as printable. Shared by the table generator and the test that
 // checks the committed table against the installed database.

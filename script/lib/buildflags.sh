@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Exports the compiler and linker flags of a Debian package build, as dpkg-buildflags
 # gives them with all of Debian's hardening on: stack protection, _FORTIFY_SOURCE, relro
 # and immediate binding (PIE is the compiler's default). The top-level CMakeLists.txt

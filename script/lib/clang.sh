@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # The clang that this Debian release ships: the major version its `clang` package
 # stands for (14 on Debian 12, 19 on Debian 13). script/bootstrap installs clang,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # What script/fuzz-smoke and script/fuzz-campaign share: building the libFuzzer
 # targets, and the one command line that runs a target over its inputs. Sourced from

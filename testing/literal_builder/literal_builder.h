@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A literal, step-by-step model of chain building: every step composed from split,
 // waw, find and calcprob exactly as the building algorithm is defined, recomputing the
 // follower list 2 + L times per word. The fast markov::gen is held to it byte for byte,

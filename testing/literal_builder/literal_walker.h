@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A literal, step-by-step model of generation: say and choice over the chain as the
 // ordered maps it stands for, each step as the walk is defined, with the linear scan
 // that looks for the follower's part by comparing words. The fast markov::say, which

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a screen reader is told the program's windows and widgets are, where Qt has no
 // fitting role of its own: the main window is a window (AT-SPI's frame), not a client
 // area (a filler). The failure notice's role is tested with the notice, in

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that a failure reaches a screen reader as speech: starts PROGRAM (olmiron) on
 # the X server that with_xvfb.sh started, while Orca listens (with_orca.sh), and makes
 # generation fail from the keyboard as a user of a screen reader would: the change of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real olmiron executable as a child process on Qt's offscreen platform: start-ups
 // that must stop with one line and status 1, and start-ups that must carry on to the
 // event loop whatever became of the standard output.

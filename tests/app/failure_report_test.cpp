@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The failure report: the one line on stderr, cut to a length a terminal line carries,
 // and the same text in a notice in the window's free lower part, which a screen reader
 // is told of as a notification, which no click or key reaches and which goes with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The icon reader on the side of its limits that it accepts. Its refusals end start-up,
 // and the child-process tests of the real program (binary_test.cpp) read their reports.
 #include "app/icon_file.h"

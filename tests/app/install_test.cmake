@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and checks that a desktop could start and show
 # the program: the executable, the window icon in the data folder, a desktop entry that
 # runs the executable in that folder and that desktop-file-validate passes without a

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs leak_check_test under the asan preset and requires LeakSanitizer to report the two
 # leaks it plants, each through the function that plants it, and no other leak:
 # a leak of Qt's that the suppressions miss fails this, as one of ours that they hide does.

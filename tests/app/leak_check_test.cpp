@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Leaks on purpose, for the asan preset's leak check to find: the window is opened and
 // used as every test of the shell uses it, then, from a slot that Qt's event loop calls,
 // a QObject and a std::string are made and lost. leak_check.sh runs this and requires

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The icons that make_icon draws: the window icon file holds every theme size, each
 // size is drawn at that size rather than scaled from another, and the scalable icon is
 // the same drawing as the large bitmaps.

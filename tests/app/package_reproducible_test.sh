@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages (the program's and its -dbgsym) twice from one source, as
 # script/package does, and holds each two to the same bytes, as Debian's reproducible
 # builds do. The second build differs from the first in all that must not matter: the source's path (a link to it

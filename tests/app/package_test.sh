@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of this build's source as script/package does (the run
 # preset in a folder of its own, with Debian's hardening flags exported) and checks it:
 # its files and its -dbgsym package's, its dependencies, the hardening of its program,

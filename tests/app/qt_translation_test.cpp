@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Qt's own texts in the window in Russian, with Qt's translation installed as main
 // installs it: the entry's context menu as it pops up, and the names of keys.
 #include "app/qt_translation.h"

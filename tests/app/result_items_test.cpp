@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The words of a result as the label finds them in its text, and the directed text the
 // plain label draws: each word embedded in its own direction, and the places of the
 // text and of the directed text mapped onto each other.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What assistive technology gets from the result label: its text boundaries, held to
 // Qt's own rules on the whole text over many generated texts; the selection and the
 // caret in the text's own offsets on both of the label's paths; and the places of the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The result label as a screen reader reaches it over AT-SPI: on the accessibility bus
 // that with_a11y_bus.sh starts, with Qt's bridge on, gdbus walks from the registry to
 // the label and reads it as assistive technology does. A result of nine million

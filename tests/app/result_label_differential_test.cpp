@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // ResultLabel against a plain QLabel: random rounds of texts about the measured path's
 // threshold and far above it, selected, copied, clicked and painted in parts; most with
 // a small threshold, which keeps the texts short, and some at the label's own. The

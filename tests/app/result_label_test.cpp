@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The result label: a result of any length stays one line at the window's top, centred
 // on its middle and cut off at the window's edges rather than wrapped, on the plain
 // QLabel path and on the measured one past ResultLabel::long_text_characters; it is drawn

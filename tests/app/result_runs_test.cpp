@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The layout of a long result as runs: which runs a paint draws for an exposed
 // rectangle, from the runs' places alone (whole numbers, so that every place is exact);
 // and the runs themselves, in the real font: they cover the text once, in the list's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cutting the program's own messages to a length: at a character boundary, back to a
 // whole UTF-8 character when keeping the start and forward to one when keeping the end,
 // with text that is not UTF-8 cut as bytes.

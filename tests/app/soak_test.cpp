@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window in a long run: 10,000 presses of Generate and 1,000 rebuilds, with
 // the trace on /dev/null as when nobody reads it, must not grow the program's memory.
 // Under the asan preset the same run must end without a leak report, and its heap

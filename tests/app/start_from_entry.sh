@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program from a desktop entry the way a desktop menu does, with gio launch
 # on the X server that with_xvfb.sh started, and checks what got started: the window
 # shows, with the class that the entry's StartupWMClass names; its process is PROGRAM

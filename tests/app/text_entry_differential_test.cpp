@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // TextEntry against a plain QLineEdit: random rounds of operations over texts about the
 // thresholds of a small excerpt, compared after every key and click, and the shortest
 // rounds that showed each fault the random ones found. The driver, and the one list of

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The chain's text entry: however long its text, QLineEdit holds only an excerpt of it,
 // while typing, pasting, selections, the context menu and Tab act on every character,
 // and what a change of chain reads is the whole text as it was pasted.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window system asked of Qt, from the environment the program starts in: the X
 // server whenever there is one, and never over the user's own choice.
 #include "app/window_system.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's wiring, driven in-process on its real widgets: the start-up steps
 // without the pause, the window's place and layout, and the two actions end to end
 // through clicks, keys and the keyboard's focus order, with the trace captured and

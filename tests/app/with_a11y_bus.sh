@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an accessibility bus of its own, as on a desktop where assistive
 # technology is on, but with no screen reader listening:
 #   with_a11y_bus.sh COMMAND...

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command while a real screen reader listens, as on a desktop with Orca on:
 #   with_orca.sh LOG COMMAND...
 # on the X server in DISPLAY (with_xvfb.sh starts one). Starts a private D-Bus session

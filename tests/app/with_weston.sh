@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test inside a Wayland session as a desktop has one: a live compositor (weston
 # on its headless backend) in WAYLAND_DISPLAY and XDG_SESSION_TYPE=wayland, on top of
 # whatever DISPLAY the caller gives (with_xvfb.sh), as XWayland gives it on a desktop.

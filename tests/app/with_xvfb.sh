@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a test under a fresh X server of its own, with a 1025 x 769 screen. A missing X
 # tool fails the test: script/bootstrap installs them all.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // End to end on a real X server: the olmiron executable, whole start-up included, seen
 // through the X tools a window manager would use, pressed from the keyboard and closed
 // as a window manager closes a window. Runs under with_xvfb.sh, which starts the server.

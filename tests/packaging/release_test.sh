@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Brakkenwold
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a release in a scratch copy of the source, as the README says (script/release),
 # and checks what it changes: the release history gains one entry on top and keeps the
 # old ones byte for byte; configure takes the new version for project(); AppStream lists
