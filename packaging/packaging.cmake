@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # How the desktop program is shipped. install.cmake says what `cmake --install` lays
 # out; the rest is the Debian package: `cpack -G DEB` in the build folder writes
-# olmiron_<version>_amd64.deb of those files, installing into /usr, with its dependencies
-# computed by dpkg-shlibdeps, and olmiron-dbgsym_<version>_amd64.ddeb of the program's
+# olmiron_<version>_<arch>.deb of those files, installing into /usr, with its dependencies
+# computed by dpkg-shlibdeps, and olmiron-dbgsym_<version>_<arch>.ddeb of the program's
 # debug info. Only the desktop program is installed and packaged.
 if(NOT OLMIRON_BUILD_APP)
   return()

@@ -61,10 +61,12 @@ build second "$link" "$two" 0002 "${russian[@]}" TZ='<+14>-14'
 grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$link" "$two/CMakeCache.txt" ||
   fail "the second build's source is not the link $link: $(grep CMAKE_HOME_DIRECTORY "$two/CMakeCache.txt")"
 
-# package BUILD NAME: the one package NAME_<version>_amd64.* that cpack made in BUILD.
+# package BUILD NAME: the one package NAME_<version>_ARCH.* that cpack made in BUILD,
+# for the machine's architecture as dpkg names it.
+arch=$(dpkg --print-architecture) || fail "dpkg --print-architecture"
 package() {
-  local found=("$1/$2"_*_amd64.*deb)
-  [[ ${#found[@]} == 1 && -f ${found[0]} ]] || fail "no one $2_<version>_amd64 package in $1: $(ls "$1")"
+  local found=("$1/$2"_*_"$arch".*deb)
+  [[ ${#found[@]} == 1 && -f ${found[0]} ]] || fail "no one $2_<version>_$arch package in $1: $(ls "$1")"
   echo "${found[0]}"
 }
 

@@ -38,10 +38,12 @@ mkdir -p "$scratch" || fail "cannot make $scratch"
     cd "$scratch/build" && cpack -G DEB -B "$scratch/out"
 ) >"$scratch/build.log" 2>&1 || fail "the package build: $(tail -n 40 "$scratch/build.log")"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$scratch/build/CPackConfig.cmake")
-package=$scratch/out/olmiron_${version}_amd64.deb
-debug_package=$scratch/out/olmiron-dbgsym_${version}_amd64.ddeb
+# The package's architecture is the machine's, as dpkg names it.
+arch=$(dpkg --print-architecture) || fail "dpkg --print-architecture"
+package=$scratch/out/olmiron_${version}_$arch.deb
+debug_package=$scratch/out/olmiron-dbgsym_${version}_$arch.ddeb
 [[ -n $version && -f $package && -f $debug_package ]] ||
-  fail "no olmiron_<version>_amd64.deb and olmiron-dbgsym_<version>_amd64.ddeb in $scratch/out: $(ls "$scratch/out")"
+  fail "no olmiron_<version>_$arch.deb and olmiron-dbgsym_<version>_$arch.ddeb in $scratch/out: $(ls "$scratch/out")"
 
 expected_files="./usr/bin/olmiron
 ./usr/share/applications/ru.olmiron.olmiron.desktop
@@ -95,7 +97,7 @@ dynamic=$(readelf --dynamic "$program")
 sections=$(readelf --wide --sections "$program")
 grep -q '\.symtab' <<<"$sections" && fail "the binary is not stripped"
 grep -q '\.comment' <<<"$sections" && fail "the binary keeps its .comment section"
-# Branch protection is arm64's, which an amd64 build cannot have; Debian 13's
+# Branch protection is arm64's, which other builds cannot have; Debian 13's
 # hardening-check asks for it everywhere unless told not to.
 not_required=(--nofortify --nocfprotection)
 usage=$(hardening-check --help 2>&1)
@@ -223,7 +225,7 @@ find "$old/usr/share/icons" "$old/usr/share/applications" -name 'ru.olmiron.olmi
 rm -rf "$old/usr/share/man/ru"
 sed -i "s/^Version: .*/Version: 1.9/" "$old/DEBIAN/control"
 (cd "$old" && find usr -type f -print0 | sort -z | xargs -0 md5sum) >"$old/DEBIAN/md5sums"
-dpkg-deb --root-owner-group --build "$old" "$scratch/olmiron_1.9_amd64.deb" >/dev/null || fail "cannot pack the old package"
+dpkg-deb --root-owner-group --build "$old" "$scratch/olmiron_1.9_$arch.deb" >/dev/null || fail "cannot pack the old package"
 dpkg_root=$scratch/dpkg-root
 mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates" "$dpkg_root/var/log" &&
   touch "$dpkg_root/var/lib/dpkg/status" || fail "cannot make $dpkg_root"
@@ -232,7 +234,7 @@ as_root=()
 in_root_dpkg() {
   "${as_root[@]}" dpkg --root="$dpkg_root" --log=/dev/null --force-depends "$@"
 }
-in_root_dpkg -i "$scratch/olmiron_1.9_amd64.deb" >"$scratch/dpkg.log" 2>&1 || fail "dpkg -i of the old package: $(cat "$scratch/dpkg.log")"
+in_root_dpkg -i "$scratch/olmiron_1.9_$arch.deb" >"$scratch/dpkg.log" 2>&1 || fail "dpkg -i of the old package: $(cat "$scratch/dpkg.log")"
 [[ -f $dpkg_root/usr/share/applications/olmiron.desktop ]] || fail "the old package installed no olmiron.desktop"
 in_root_dpkg -i "$package" >"$scratch/dpkg.log" 2>&1 || fail "dpkg -i of the upgrade: $(cat "$scratch/dpkg.log")"
 left=$(cd "$dpkg_root" && find usr -name 'olmiron.desktop' -o -name 'olmiron.png' -o -name 'olmiron.svg')
