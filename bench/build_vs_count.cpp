@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     const struct {
       const char* name;
       std::string text;
-    } texts[] = {{"repeated words", repeated_words(tokens)}, {"Zipf", bench::zipf_text(tokens)}};
+    } texts[] = {{.name = "repeated words", .text = repeated_words(tokens)},
+                 {.name = "Zipf", .text = bench::zipf_text(tokens)}};
     for (const auto& sample : texts) {
       const std::string& text = sample.text;
       std::vector<double> gen_times;

@@ -123,9 +123,10 @@ Wide full_product(std::uint64_t a, std::uint64_t b) {
           .low = (middle << 32) | (ll & low_half)};
 }
 
-// std::bit_width as an int (C++20's returns the argument's unsigned type).
+// std::bit_width as an int: C++20's returns the argument's unsigned type, which
+// libstdc++ 14 already gives as int.
 int bit_width(std::uint64_t x) {
-  return static_cast<int>(std::bit_width(x));
+  return static_cast<int>(std::bit_width(x));  // NOLINT(readability-redundant-casting)
 }
 
 int bit_width(Wide x) {
