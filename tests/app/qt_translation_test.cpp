@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/text_entry.h"
+#include "app/widgets/text_entry.h"
 
 namespace {
 

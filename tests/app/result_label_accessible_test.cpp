@@ -2,8 +2,6 @@
 // Qt's own rules on the whole text over many generated texts; the selection and the
 // caret in the text's own offsets on both of the label's paths; and the places of the
 // characters, which follow the words' order on the screen.
-#include "app/result_label_accessible.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/widgets/accessible_text.h"
 #include "testing/window_fixture.h"
 
 using olmiron::ResultLabel;

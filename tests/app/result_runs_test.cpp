@@ -3,7 +3,7 @@
 // and the runs themselves, in the real font: they cover the text once, in the list's
 // order with each word in its own direction, cut where a grapheme ends, and a plain
 // run is as wide drawn as the sum of its characters measured one by one.
-#include "app/result_runs.h"
+#include "app/widgets/result_runs.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/result_items.h"
+#include "app/widgets/result_items.h"
 
 using olmiron::ResultRuns;
 using olmiron::TextRun;

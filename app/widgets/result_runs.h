@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/result_items.h"
+#include "app/widgets/result_items.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "app/result_items.h"
+#include "app/widgets/result_items.h"
 
 #include <algorithm>
 

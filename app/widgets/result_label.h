@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/result_items.h"
-#include "app/result_runs.h"
+#include "app/widgets/result_items.h"
+#include "app/widgets/result_runs.h"
 
 class QMenu;
 class QPainter;
@@ -45,7 +45,7 @@ namespace olmiron {
 // text(), the "text" property, selectedText(), every copy and the X11 selection are
 // the text itself. A screen reader gets the label as a static text named by the
 // result's start and length, with the whole result behind its text interface
-// (result_label_accessible.h). With the keyboard focus the label draws a focus frame
+// (accessible_text.h). With the keyboard focus the label draws a focus frame
 // on the part the window shows, and a result cut off by the window shows whole, as on
 // hovering, in a tooltip that stays until the focus leaves or Escape is pressed.
 //
@@ -118,6 +118,9 @@ class ResultLabel : public QLabel {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // Makes QAccessible give each ResultLabel the label's own interface, once however
+  // often called (result_label_accessible.cpp).
+  static void installAccessibility();
   void selectAll();
   void copySelection();
   void keepClipboardExact(QClipboard::Mode mode);

@@ -1,4 +1,4 @@
-#include "app/result_label.h"
+#include "app/widgets/result_label.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -27,9 +27,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/code_points.h"
-#include "app/drawn_text.h"
-#include "app/result_label_accessible.h"
+#include "app/widgets/accessible_text.h"
+#include "app/widgets/code_points.h"
+#include "app/widgets/drawn_text.h"
 
 namespace olmiron {
 
@@ -156,7 +156,7 @@ QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype m
 
 ResultLabel::ResultLabel(const QString& text, QWidget* parent, qsizetype long_text_characters)
     : QLabel(parent), long_text_characters_(long_text_characters) {
-  install_result_label_accessibility();
+  installAccessibility();
   // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
   setTextFormat(Qt::PlainText);
   // The result can be selected and copied, with the mouse or from the keyboard; Qt

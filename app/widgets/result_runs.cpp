@@ -1,4 +1,4 @@
-#include "app/result_runs.h"
+#include "app/widgets/result_runs.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -12,8 +12,8 @@
 #include <numeric>
 #include <ranges>
 
-#include "app/code_points.h"
-#include "app/drawn_text.h"
+#include "app/widgets/code_points.h"
+#include "app/widgets/drawn_text.h"
 
 namespace olmiron {
 

@@ -1,4 +1,4 @@
-#include "app/text_entry.h"
+#include "app/widgets/text_entry.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,7 +21,7 @@
 #include <initializer_list>
 #include <limits>
 
-#include "app/code_points.h"
+#include "app/widgets/code_points.h"
 
 namespace olmiron {
 
