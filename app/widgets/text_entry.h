@@ -5,56 +5,40 @@
 #include <QLineEdit>
 #include <QString>
 #include <QTextLayout>
-#include <cstddef>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <utility>
-#include <vector>
+
+#include "app/widgets/excerpted_text.h"
 
 class QMenu;
 
 namespace olmiron {
 
-// QLineEdit lays its whole text out as one QTextLayout and shapes it again on every
-// paint, so each cursor blink, click and key costs about 80 ms per megabyte of text.
-// This entry hands QLineEdit only an excerpt of the text, about excerpt_characters long
-// and centred on the cursor, and keeps the whole text as it was when the excerpt was
-// placed, with the excerpt's bounds in it. Within the excerpt QLineEdit does all the
-// editing itself (typing, input methods, selections, undo, mouse). When the cursor
-// comes within a quarter of the excerpt of an edge with more text behind it, or the
-// excerpt grows to twice its length, the excerpt is moved to be centred on the cursor
-// again: an O(n) copy of the text, once every few thousand characters of travel. A text
-// of up to twice the excerpt is given to QLineEdit whole.
+// A QLineEdit that holds only an excerpt of its text, about excerpt_characters long
+// and centred on the cursor, so that painting, clicking and typing cost the same
+// however long the text: QLineEdit lays its whole text out and shapes it again on every
+// paint, about 80 ms per megabyte. The whole text, the excerpt's bounds, the selection
+// in the whole text and the history of whole texts are an ExcerptedText
+// (excerpted_text.h); this class is the event plumbing between it and QLineEdit.
 //
-// What reaches past the excerpt is handled here over the whole text: text(), setText(),
-// clear(), paste(), select-all, the keys to the line's two ends and those that delete to
-// them, a step by a character or a word (an arrow, Ctrl with one, Delete, Ctrl+Backspace)
-// that would end past the excerpt, found by QTextLayout on as much of the text around
-// the cursor as the step crosses, and a selection reaching past the excerpt (select-all,
-// Shift+Home/End, or a selection carried on across an edge), which copy, cut, delete,
-// typing and pasting then act on whole.
+// Within the excerpt QLineEdit does the editing itself (typing, input methods,
+// selections, its own undo, the mouse). What reaches past the excerpt is done over the
+// whole text: text(), setText(), clear(), paste(), select-all, the keys to the line's
+// ends and those that delete to them, a step by a character or a word that ends past
+// the excerpt (found by QTextLayout on as much text as the step crosses), and copy,
+// cut, delete and typing over a selection that reaches past it. When the cursor nears
+// an edge with more text behind, the excerpt is placed again around it.
 //
-// Undo has two histories. QLineEdit's own holds the edits made within the excerpt since
-// it was last placed, step by step; placing the excerpt clears it. Ours holds whole
-// texts, each with its selection, kept as the QString it was (implicitly shared, so
-// keeping one copies nothing): the text before each operation on the whole text (a
-// paste into a long text or of a long one, clear(), and a cut, deletion or typing over
-// a selection past the excerpt), and, when the excerpt moves while QLineEdit has edits
-// to undo, the text as it was placed. So all of QLineEdit's history is newer than ours.
-// Undo (its keys, the menu) undoes QLineEdit's steps first, then brings back our texts
-// one by one; typing over a selection past the excerpt is undone in one step with the
-// selection it replaced, as in QLineEdit. Redo goes forward the same way, with
-// QLineEdit's undone steps as one step once undo has gone on into ours, and any new
-// edit drops what there was to redo. Ours keeps at most max_undo_steps texts of
-// max_undo_characters in all, dropping the oldest, but always the latest, however long.
-// setText() empties both histories. The context menu is always ours, since QLineEdit's
-// would undo its own history only.
+// Undo undoes QLineEdit's steps first, then the model's whole texts one by one; typing
+// over a selection past the excerpt is one step, as in QLineEdit. Redo goes forward the
+// same way, with QLineEdit's undone steps as one step once undo has gone on into the
+// model's, and any new edit drops what there was to redo. Placing the excerpt again
+// while QLineEdit has edits to undo keeps them as one step. setText() empties both
+// histories. The context menu is always this class's, acting on the whole text.
 //
-// What a long text gives up: undo across a move of the excerpt, which undoes the typing
-// since the excerpt was last placed in one step; a mouse selection longer than the
-// excerpt; and a screen reader's view of more than the excerpt. QLineEdit's signals and
-// positions are those of the excerpt.
+// What a long text gives up: undo across a move of the excerpt step by step, a mouse
+// selection longer than the excerpt, and a screen reader's view of more than the
+// excerpt. QLineEdit's signals and positions are those of the excerpt.
 //
 // text(), setText(), clear(), selectAll(), paste(), undo(), redo(), isUndoAvailable(),
 // isRedoAvailable(), selectedText() and hasSelectedText() hide QLineEdit's: call them
@@ -64,10 +48,7 @@ class TextEntry : public QLineEdit {
   Q_PROPERTY(QString text READ text WRITE setText)
 
  public:
-  static constexpr qsizetype default_excerpt_characters = 10'000;
-  // Bounds on the whole texts kept for undo, the latest of which is always kept.
-  static constexpr std::size_t max_undo_steps = 100;
-  static constexpr qsizetype max_undo_characters = 32'000'000;
+  static constexpr qsizetype default_excerpt_characters = ExcerptedText::default_excerpt_characters;
 
   // `excerpt_characters` is for tests, which move the excerpt about with short texts.
   explicit TextEntry(QWidget* parent, qsizetype excerpt_characters = default_excerpt_characters);
@@ -94,7 +75,7 @@ class TextEntry : public QLineEdit {
   // The cursor's place in the whole text.
   [[nodiscard]] qsizetype cursorInText() const;
   // The place in the whole text where QLineEdit's excerpt starts.
-  [[nodiscard]] qsizetype excerptStart() const { return excerpt_from_; }
+  [[nodiscard]] qsizetype excerptStart() const { return model_.excerptStart(); }
   // The entry's context menu, acting on the whole text, laid out as QLineEdit's own with
   // Qt's texts in Qt's translation: undo, redo, cut, copy, paste, delete, select all.
   [[nodiscard]] std::unique_ptr<QMenu> createContextMenu();
@@ -107,47 +88,30 @@ class TextEntry : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  // A selection's anchor outside the excerpt: an index into the text before the
-  // excerpt, or into the text after it.
-  struct OuterAnchor {
-    bool after;
-    qsizetype index;
-  };
-  // A whole text, with its selection's anchor and the cursor (equal when none).
-  struct Snapshot {
-    QString text;
-    qsizetype cursor = 0;
-    qsizetype anchor = 0;
-  };
-
-  [[nodiscard]] bool excerpted() const {
-    return excerpt_from_ > 0 || excerpt_to_ < placed_.text.size();
+  // What QLineEdit holds now, for the model.
+  [[nodiscard]] ExcerptedText::Excerpt excerpt() const;
+  [[nodiscard]] bool excerpted() const { return model_.excerpted(); }
+  [[nodiscard]] qsizetype wholeSize() const { return model_.wholeSize(QLineEdit::text().size()); }
+  [[nodiscard]] QString textBetween(qsizetype from, qsizetype to) const {
+    return model_.textBetween(QLineEdit::text(), from, to);
   }
-  // The length of the text after the excerpt (excerpt_from_ is that of the text before).
-  [[nodiscard]] qsizetype sizeAfter() const { return placed_.text.size() - excerpt_to_; }
-  [[nodiscard]] qsizetype wholeSize() const {
-    return excerpt_from_ + QLineEdit::text().size() + sizeAfter();
-  }
-  // [from, to) of the whole text, copying only that much.
-  [[nodiscard]] QString textBetween(qsizetype from, qsizetype to) const;
   // Where QLineEdit's step of `mode` from `from` would end over the whole text.
   [[nodiscard]] qsizetype stepInText(qsizetype from, bool forward,
                                      QTextLayout::CursorMode mode) const;
   // The selection's anchor and the cursor, in the whole text; equal when none.
-  [[nodiscard]] std::pair<qsizetype, qsizetype> selectionInText() const;
-  [[nodiscard]] Snapshot current() const;
-  // Gives QLineEdit the excerpt of `whole` around `cursor`, with `anchor` kept, and
-  // keeps `whole` as the text placed. Touches neither history.
+  [[nodiscard]] std::pair<qsizetype, qsizetype> selectionInText() const {
+    return model_.selectionInText(excerpt());
+  }
+  // Gives QLineEdit what the model placed.
+  void showPlacement(const ExcerptedText::Placement& placement);
+  // Places the excerpt of `whole` around `cursor`, with `anchor` kept. Touches neither
+  // history.
   void placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor);
   // placeExcerpt() where the excerpt only moves over the text as it stands: QLineEdit's
-  // steps since the last placement are kept as one of ours first.
+  // steps since the last placement are kept as one of the model's first.
   void moveExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor);
-  // Keeps the text placed last as a step of ours, when QLineEdit has edits on it to
-  // undo and `now` differs from it.
-  void keepEditsSincePlacement(const QString& now);
-  void pushUndo(Snapshot snapshot);
-  // Replaces [from, to) of the whole text with `with`, as one step of ours, the cursor
-  // after it.
+  // Replaces [from, to) of the whole text with `with`, as one step of the model's, the
+  // cursor after it.
   void replaceRange(qsizetype from, qsizetype to, const QString& with);
   void replaceSelection(const QString& with);
   // A key while a selection reaches past the excerpt: true when handled here, false
@@ -163,18 +127,7 @@ class TextEntry : public QLineEdit {
   // applies, and moves the excerpt when it has grown or the cursor nears its edge.
   void settle(const QEvent& event);
 
-  qsizetype excerpt_;
-  // The whole text as the excerpt was last placed, and the excerpt's bounds in it: the
-  // text before and after the excerpt is still the same.
-  Snapshot placed_;
-  qsizetype excerpt_from_ = 0;
-  qsizetype excerpt_to_ = 0;
-  std::optional<OuterAnchor> outer_anchor_;
-  // QLineEdit's first step since the placement is typing that replaced a selection
-  // past the excerpt, which our latest step took out: undoing one undoes both.
-  bool typed_over_selection_ = false;
-  std::deque<Snapshot> undo_;   // oldest first
-  std::vector<Snapshot> redo_;  // the next to redo last
+  ExcerptedText model_;
 };
 
 }  // namespace olmiron

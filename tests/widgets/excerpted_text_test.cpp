@@ -1,0 +1,309 @@
+// The text entry's model alone, with no widget and no QApplication: where the excerpt
+// is cut, what the whole text and the selection in it are around an edited excerpt,
+// when the excerpt is placed again, and the history of whole texts.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+#include "app/widgets/excerpted_text.h"
+
+using olmiron::ExcerptedText;
+
+namespace {
+
+// Distinct neighbours, so that a character out of place shows in a comparison.
+QString numbered_text(qsizetype size) {
+  QString text;
+  for (qsizetype i = 0; text.size() < size; ++i) text += QString::number(i) + u'.';
+  text.truncate(size);
+  return text;
+}
+
+std::string utf8(const QString& text) {
+  return text.toStdString();
+}
+
+constexpr char32_t emoji = U'\U0001F600';  // a surrogate pair in UTF-16
+
+QString repeated(char32_t code_point, qsizetype times) {
+  QString text;
+  for (qsizetype i = 0; i < times; ++i) text += QString::fromUcs4(&code_point, 1);
+  return text;
+}
+
+TEST(ExcerptedText, HeaderExampleHolds) {
+  ExcerptedText model(8);
+  const auto shown = model.place(QStringLiteral("abcdefghijklmnopqrst"), 10, 10);
+  EXPECT_EQ(utf8(shown.text), "ghijklmn");
+  EXPECT_EQ(shown.cursor, 4);
+  EXPECT_EQ(model.excerptStart(), 6);
+  EXPECT_EQ(utf8(model.text(u"ghiXklmn")), "abcdefghiXklmnopqrst");
+}
+
+// Where place() cuts: the excerpt is excerpt_characters long around the cursor, the
+// whole text up to twice that, and an edge never splits a surrogate pair.
+TEST(ExcerptedText, PlaceCutsTheExcerptAroundTheCursor) {
+  const struct {
+    const char* name;
+    QString text;
+    qsizetype excerpt;
+    qsizetype cursor;
+    qsizetype expected_start;
+    qsizetype expected_size;
+  } cases[] = {
+      {"twice the excerpt is held whole", numbered_text(32), 16, 5, 0, 32},
+      {"one more is cut", numbered_text(33), 16, 16, 8, 16},
+      {"at the start", numbered_text(100), 16, 0, 0, 16},
+      {"at the end", numbered_text(100), 16, 100, 84, 16},
+      {"in the middle", numbered_text(100), 16, 50, 42, 16},
+      {"under 8 is taken as 8", numbered_text(100), 2, 50, 46, 8},
+      // 50 pairs: the cut at 42 and at 58 would each fall inside a pair, and both
+      // move back by one, keeping the length.
+      {"edges off surrogate pairs", repeated(emoji, 50), 16, 51, 42, 16},
+      {"pairs from an odd index", QStringLiteral("a") + repeated(emoji, 50), 16, 52, 43, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExcerptedText model(c.excerpt);
+    const auto shown = model.place(c.text, c.cursor, c.cursor);
+    EXPECT_EQ(model.excerptStart(), c.expected_start);
+    EXPECT_EQ(shown.text.size(), c.expected_size);
+    EXPECT_EQ(shown.text, c.text.mid(c.expected_start, c.expected_size));
+    EXPECT_EQ(shown.cursor, c.cursor - c.expected_start);
+    EXPECT_EQ(model.excerpted(), c.expected_size < c.text.size());
+    EXPECT_EQ(model.sizeAfter(), c.text.size() - c.expected_start - c.expected_size);
+    EXPECT_FALSE(shown.text.front().isLowSurrogate());
+    EXPECT_FALSE(shown.text.back().isHighSurrogate());
+    EXPECT_EQ(model.text(shown.text), c.text);
+  }
+}
+
+// The whole text and any part of it, around an excerpt that was edited after placing:
+// what lies outside the excerpt is the placed text, what lies inside is the edit's.
+TEST(ExcerptedText, TextBetweenJoinsThePlacedTextAndTheEditedExcerpt) {
+  ExcerptedText model(8);
+  const QString whole = QStringLiteral("abcdefghijklmnopqrst");
+  const auto shown = model.place(whole, 10, 10);  // "ghijklmn" from 6
+  ASSERT_EQ(utf8(shown.text), "ghijklmn");
+  const QString edited = QStringLiteral("gh-XYZ-lmn");  // "ijk" became "-XYZ-"
+  const struct {
+    qsizetype from;
+    qsizetype to;
+    const char* expected;
+  } cases[] = {
+      {0, 22, "abcdefgh-XYZ-lmnopqrst"},
+      {0, 6, "abcdef"},
+      {4, 9, "efgh-"},
+      {8, 13, "-XYZ-"},
+      {15, 19, "nopq"},
+      {16, 22, "opqrst"},
+      {3, 3, ""},
+      {21, 22, "t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(utf8(model.textBetween(edited, c.from, c.to)), c.expected);
+  }
+  EXPECT_EQ(model.wholeSize(edited.size()), 22);
+}
+
+// A selection whose anchor lies outside the excerpt: the line edit selects from the
+// edge facing it, and the selection in the whole text still runs from the anchor, also
+// after the excerpt changed length.
+TEST(ExcerptedText, AnAnchorOutsideTheExcerptIsKeptInTheWholeText) {
+  const QString whole = numbered_text(100);
+  const struct {
+    const char* name;
+    qsizetype cursor;
+    qsizetype anchor;
+    qsizetype expected_local_anchor;
+    bool expected_outer;
+  } cases[] = {
+      {"no selection", 50, 50, 8, false},
+      {"anchor inside", 50, 45, 3, false},
+      {"anchor on the start edge", 50, 42, 0, false},
+      {"anchor before", 50, 3, 0, true},
+      {"anchor on the end edge", 50, 58, 16, false},
+      {"anchor after", 50, 97, 16, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExcerptedText model(16);
+    const auto shown = model.place(whole, c.cursor, c.anchor);
+    ASSERT_EQ(model.excerptStart(), 42);
+    EXPECT_EQ(shown.anchor, c.expected_local_anchor);
+    EXPECT_EQ(model.hasOuterAnchor(), c.expected_outer);
+    EXPECT_EQ(model.selectionInText({.text = shown.text, .cursor = shown.cursor, .anchor = shown.anchor}),
+              std::make_pair(c.anchor, c.cursor));
+    // Two characters typed at the excerpt's start: an anchor after moves with them.
+    const QString typed = QStringLiteral("xx") + shown.text;
+    const qsizetype moved = c.anchor > 58 ? c.anchor + 2 : c.anchor;
+    if (c.expected_outer) {
+      EXPECT_EQ(model.selectionInText({.text = typed, .cursor = shown.cursor + 2,
+                                       .anchor = c.anchor > 58 ? typed.size() : 0}),
+                std::make_pair(moved, c.cursor + 2));
+    }
+  }
+}
+
+// The outer anchor stays while the line edit's selection runs from the edge facing it,
+// or, with nothing selected, a drag or Shift+click ends on that edge.
+TEST(ExcerptedText, TheOuterAnchorGoesWhenTheSelectionLeavesItsEdge) {
+  const QString whole = numbered_text(100);
+  const struct {
+    const char* name;
+    qsizetype anchor;  // in the whole text: before (3) or after (97) the excerpt
+    qsizetype local_cursor;
+    qsizetype local_anchor;
+    bool extending;
+    bool expected_kept;
+  } cases[] = {
+      {"selected from the start edge", 3, 5, 0, false, true},
+      {"selected from elsewhere", 3, 5, 2, false, false},
+      {"selected from the far edge", 3, 5, 16, false, false},
+      {"nothing selected, not extending", 3, 0, 0, false, false},
+      {"dragged onto the start edge", 3, 0, 0, true, true},
+      {"dragged elsewhere, nothing selected", 3, 4, 4, true, false},
+      {"selected from the end edge", 97, 5, 16, false, true},
+      {"dragged onto the end edge", 97, 16, 16, true, true},
+      {"selected from the start, anchor after", 97, 5, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExcerptedText model(16);
+    const auto shown = model.place(whole, 50, c.anchor);
+    ASSERT_TRUE(model.hasOuterAnchor());
+    model.settleAnchor({.text = shown.text, .cursor = c.local_cursor, .anchor = c.local_anchor},
+                       c.extending);
+    EXPECT_EQ(model.hasOuterAnchor(), c.expected_kept);
+  }
+}
+
+// When the excerpt is to be placed again: it grew past twice its length, the cursor
+// came within a quarter of it of an edge with text behind, or the text fits whole.
+TEST(ExcerptedText, TheExcerptIsPlacedAgainNearAnEdgeWithTextBehind) {
+  const struct {
+    const char* name;
+    qsizetype text_size;
+    qsizetype cursor;        // where the excerpt was placed around
+    qsizetype local_cursor;  // where the cursor is now in the excerpt
+    qsizetype typed;         // characters typed into the excerpt since
+    bool expected;
+  } cases[] = {
+      {"in the middle", 100, 50, 8, 0, false},
+      {"a quarter from the start", 100, 50, 4, 0, false},
+      {"within a quarter of the start", 100, 50, 3, 0, true},
+      {"within a quarter of the end", 100, 50, 13, 0, true},
+      {"at the text's own start", 100, 0, 0, 0, false},
+      {"at the text's own end", 100, 100, 16, 0, false},
+      {"grown past twice", 100, 50, 8, 17, true},
+      {"a whole text is never placed again", 20, 10, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExcerptedText model(16);
+    const auto shown = model.place(numbered_text(c.text_size), c.cursor, c.cursor);
+    const QString now = shown.text + QString(c.typed, u'x');
+    EXPECT_EQ(model.needsPlacing({.text = now, .cursor = c.local_cursor, .anchor = c.local_cursor}),
+              c.expected);
+  }
+  // Text deleted from a long excerpt until the whole fits in twice the excerpt.
+  ExcerptedText model(16);
+  const auto shown = model.place(numbered_text(40), 20, 20);
+  ASSERT_TRUE(model.excerpted());
+  EXPECT_TRUE(model.needsPlacing({.text = shown.text.left(8), .cursor = 4, .anchor = 4}));
+}
+
+// replaceRange() keeps the text before it, after the placed text when the line edit
+// had edits on it, and drops what there was to redo.
+TEST(ExcerptedText, ReplaceRangeKeepsTheTextsBeforeIt) {
+  ExcerptedText model(8);
+  const QString whole = QStringLiteral("abcdefghijklmnopqrst");
+  const auto shown = model.place(whole, 10, 10);  // "ghijklmn" from 6
+  model.pushRedo({.text = QStringLiteral("later"), .cursor = 0, .anchor = 0});
+  // The line edit typed "X" over "k" (local 4) and has that to undo.
+  const QString edited = QStringLiteral("ghijXlmn");
+  const auto placed =
+      model.replaceRange({.text = edited, .cursor = 5, .anchor = 5}, true, 0, 3, QStringLiteral("-"));
+  EXPECT_EQ(utf8(model.text(placed.text)), "-defghijXlmnopqrst");
+  EXPECT_EQ(model.excerptStart() + placed.cursor, 1);
+  EXPECT_FALSE(model.canRedo());
+  ASSERT_TRUE(model.canUndo());
+  const ExcerptedText::Snapshot before = model.takeUndo();
+  EXPECT_EQ(utf8(before.text), "abcdefghijXlmnopqrst");
+  EXPECT_EQ(before.cursor, 11);
+  ASSERT_TRUE(model.canUndo());
+  EXPECT_EQ(model.takeUndo().text, whole);  // as placed, before the line edit's edits
+  EXPECT_FALSE(model.canUndo());
+  static_cast<void>(shown);
+}
+
+// The history keeps at most max_undo_steps texts and max_undo_characters in all,
+// dropping the oldest, but always the latest however long.
+TEST(ExcerptedText, TheHistoryDropsTheOldestButKeepsTheLatest) {
+  ExcerptedText model;
+  for (std::size_t i = 0; i < ExcerptedText::max_undo_steps + 5; ++i) {
+    model.pushUndo({.text = QString::number(i), .cursor = 0, .anchor = 0});
+  }
+  std::size_t kept = 0;
+  QString oldest;
+  QString latest;
+  while (model.canUndo()) {
+    const QString text = model.takeUndo().text;
+    if (kept == 0) latest = text;
+    oldest = text;
+    ++kept;
+  }
+  EXPECT_EQ(kept, ExcerptedText::max_undo_steps);
+  EXPECT_EQ(latest, QString::number(ExcerptedText::max_undo_steps + 4));
+  EXPECT_EQ(oldest, QStringLiteral("5"));
+
+  const qsizetype half = ExcerptedText::max_undo_characters / 2;
+  model.pushUndo({.text = QString(half, u'a'), .cursor = 0, .anchor = 0});
+  model.pushUndo({.text = QString(half, u'b'), .cursor = 0, .anchor = 0});
+  model.pushUndo({.text = QStringLiteral("c"), .cursor = 0, .anchor = 0});
+  EXPECT_EQ(utf8(model.takeUndo().text), "c");
+  EXPECT_EQ(model.takeUndo().text.front(), u'b');
+  EXPECT_FALSE(model.canUndo());
+
+  model.pushUndo({.text = QString(ExcerptedText::max_undo_characters + 1, u'd'), .cursor = 0,
+                  .anchor = 0});
+  ASSERT_TRUE(model.canUndo());
+  EXPECT_EQ(model.takeUndo().text.size(), ExcerptedText::max_undo_characters + 1);
+}
+
+// The placed text goes into the history only when the line edit has edits on it to
+// undo and they changed it.
+TEST(ExcerptedText, EditsSincePlacementAreKeptOnlyWhenTheyChangedTheText) {
+  const QString whole = numbered_text(40);
+  const struct {
+    const char* name;
+    bool edited;
+    QString now;
+    bool expected_kept;
+  } cases[] = {
+      {"edited", true, whole + u'x', true},
+      {"edited back to the same", true, whole, false},
+      {"nothing to undo", false, whole + u'x', false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExcerptedText model(8);
+    static_cast<void>(model.place(whole, 0, 0));
+    model.pushRedo({.text = QStringLiteral("later"), .cursor = 0, .anchor = 0});
+    model.keepEditsSincePlacement(c.now, c.edited);
+    EXPECT_EQ(model.canUndo(), c.expected_kept);
+    EXPECT_EQ(model.canRedo(), !c.expected_kept);
+  }
+}
+
+TEST(ExcerptedText, PlacingEndsATypingOverASelection) {
+  ExcerptedText model(8);
+  model.markTypedOverSelection();
+  EXPECT_TRUE(model.typedOverSelection());
+  static_cast<void>(model.place(numbered_text(40), 0, 0));
+  EXPECT_FALSE(model.typedOverSelection());
+}
+
+}  // namespace
