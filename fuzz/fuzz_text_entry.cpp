@@ -1,5 +1,5 @@
 // olmiron::TextEntry against a plain QLineEdit, on operations that the input chooses:
-// the driver of the app.text_entry_differential test (testing/text_entry_differential),
+// the driver of the widgets.text_entry_differential test (testing/text_entry_differential),
 // with the same small excerpt. Any difference fails, its report on stderr.
 #include <cstddef>
 #include <cstdint>

@@ -56,9 +56,8 @@ ExcerptedText::Placement ExcerptedText::place(const QString& whole, qsizetype cu
   excerpt_to_ = end;
   typed_over_selection_ = false;
   outer_anchor_.reset();
-  Placement shown{.text = whole.mid(start, end - start),
-                  .cursor = cursor - start,
-                  .anchor = anchor - start};
+  Placement shown{
+      .text = whole.mid(start, end - start), .cursor = cursor - start, .anchor = anchor - start};
   if (anchor < start || anchor > end) {
     // The line edit shows the part within the excerpt, anchored at the edge facing the
     // anchor.
@@ -80,8 +79,8 @@ void ExcerptedText::settleAnchor(const Excerpt& now, bool extending) {
 bool ExcerptedText::needsPlacing(const Excerpt& now) const {
   const qsizetype shown = now.text.size();
   const qsizetype margin = excerpt_ / 4;
-  const bool near_edge =
-      (excerpt_from_ > 0 && now.cursor < margin) || (sizeAfter() > 0 && shown - now.cursor < margin);
+  const bool near_edge = (excerpt_from_ > 0 && now.cursor < margin) ||
+                         (sizeAfter() > 0 && shown - now.cursor < margin);
   const bool fits_whole = excerpted() && wholeSize(shown) <= 2 * excerpt_;
   return shown > 2 * excerpt_ || near_edge || fits_whole;
 }

@@ -1,12 +1,12 @@
 // The text entry's model alone, with no widget and no QApplication: where the excerpt
 // is cut, what the whole text and the selection in it are around an edited excerpt,
 // when the excerpt is placed again, and the history of whole texts.
+#include "app/widgets/excerpted_text.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <string>
-
-#include "app/widgets/excerpted_text.h"
 
 using olmiron::ExcerptedText;
 
@@ -134,13 +134,15 @@ TEST(ExcerptedText, AnAnchorOutsideTheExcerptIsKeptInTheWholeText) {
     ASSERT_EQ(model.excerptStart(), 42);
     EXPECT_EQ(shown.anchor, c.expected_local_anchor);
     EXPECT_EQ(model.hasOuterAnchor(), c.expected_outer);
-    EXPECT_EQ(model.selectionInText({.text = shown.text, .cursor = shown.cursor, .anchor = shown.anchor}),
-              std::make_pair(c.anchor, c.cursor));
+    EXPECT_EQ(
+        model.selectionInText({.text = shown.text, .cursor = shown.cursor, .anchor = shown.anchor}),
+        std::make_pair(c.anchor, c.cursor));
     // Two characters typed at the excerpt's start: an anchor after moves with them.
     const QString typed = QStringLiteral("xx") + shown.text;
     const qsizetype moved = c.anchor > 58 ? c.anchor + 2 : c.anchor;
     if (c.expected_outer) {
-      EXPECT_EQ(model.selectionInText({.text = typed, .cursor = shown.cursor + 2,
+      EXPECT_EQ(model.selectionInText({.text = typed,
+                                       .cursor = shown.cursor + 2,
                                        .anchor = c.anchor > 58 ? typed.size() : 0}),
                 std::make_pair(moved, c.cursor + 2));
     }
@@ -224,8 +226,8 @@ TEST(ExcerptedText, ReplaceRangeKeepsTheTextsBeforeIt) {
   model.pushRedo({.text = QStringLiteral("later"), .cursor = 0, .anchor = 0});
   // The line edit typed "X" over "k" (local 4) and has that to undo.
   const QString edited = QStringLiteral("ghijXlmn");
-  const auto placed =
-      model.replaceRange({.text = edited, .cursor = 5, .anchor = 5}, true, 0, 3, QStringLiteral("-"));
+  const auto placed = model.replaceRange({.text = edited, .cursor = 5, .anchor = 5}, true, 0, 3,
+                                         QStringLiteral("-"));
   EXPECT_EQ(utf8(model.text(placed.text)), "-defghijXlmnopqrst");
   EXPECT_EQ(model.excerptStart() + placed.cursor, 1);
   EXPECT_FALSE(model.canRedo());
@@ -267,8 +269,8 @@ TEST(ExcerptedText, TheHistoryDropsTheOldestButKeepsTheLatest) {
   EXPECT_EQ(model.takeUndo().text.front(), u'b');
   EXPECT_FALSE(model.canUndo());
 
-  model.pushUndo({.text = QString(ExcerptedText::max_undo_characters + 1, u'd'), .cursor = 0,
-                  .anchor = 0});
+  model.pushUndo(
+      {.text = QString(ExcerptedText::max_undo_characters + 1, u'd'), .cursor = 0, .anchor = 0});
   ASSERT_TRUE(model.canUndo());
   EXPECT_EQ(model.takeUndo().text.size(), ExcerptedText::max_undo_characters + 1);
 }

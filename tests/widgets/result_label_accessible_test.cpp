@@ -1,21 +1,23 @@
-// What assistive technology gets from the result label: its text boundaries, held to
-// Qt's own rules on the whole text over many generated texts; the selection and the
-// caret in the text's own offsets on both of the label's paths; and the places of the
+// What assistive technology gets from the result label, made alone in a plain parent: its text
+// boundaries, held to Qt's own rules on the whole text over many generated texts; the selection and
+// the caret in the text's own offsets on both of the label's paths; and the places of the
 // characters, which follow the words' order on the screen.
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
 #include "app/widgets/accessible_text.h"
-#include "testing/window_fixture.h"
+#include "app/widgets/result_label.h"
+#include "tests/widgets/plain_parent.h"
 
 using olmiron::ResultLabel;
 using olmiron::TextSide;
+using widget_tests::PlainParent;
 
 namespace {
 
@@ -142,8 +144,8 @@ QString boundary_mismatch(const QString& text, int offset) {
   return {};
 }
 
-QAccessibleInterface* label_interface() {
-  return QAccessible::queryAccessibleInterface(olmiron::answerr);
+QAccessibleInterface* interface_of(ResultLabel* label) {
+  return QAccessible::queryAccessibleInterface(label);
 }
 
 }  // namespace
@@ -151,17 +153,22 @@ QAccessibleInterface* label_interface() {
 class ResultLabelAccessibleTest : public QObject {
   Q_OBJECT
 
-  fixtures::WindowFixture window_;
+  std::unique_ptr<PlainParent> parent_;
+  ResultLabel* label_ = nullptr;
+
+  [[nodiscard]] QAccessibleInterface* label_interface() const { return interface_of(label_); }
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
-  }
   void init() {
-    QVERIFY(window_.open());
-    QApplication::processEvents();
+    parent_ = std::make_unique<PlainParent>();
+    label_ = parent_->label;
+    parent_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
   }
-  void cleanup() { window_.close(); }
+  void cleanup() {
+    label_ = nullptr;
+    parent_.reset();
+  }
 
   // The text before, at and after an offset by characters, words, sentences, lines,
   // paragraphs and the whole: for texts long enough that the windows around the offsets
@@ -192,7 +199,7 @@ class ResultLabelAccessibleTest : public QObject {
     QFETCH(int, word_length);
     const QString word(word_length, u'ж');
     const QString text = QStringLiteral("['%1', 'שלום', '%1']").arg(word);
-    olmiron::answerr->setText(text);
+    label_->setText(text);
     const bool measured = text.size() > ResultLabel::long_text_characters;
     QAccessibleTextInterface* read = label_interface()->textInterface();
     QVERIFY(read != nullptr);
@@ -205,15 +212,15 @@ class ResultLabelAccessibleTest : public QObject {
     if (measured) {
       // Only the whole of a long text can be selected.
       QCOMPARE(read->selectionCount(), 0);
-      QVERIFY(!olmiron::answerr->hasSelectedText());
+      QVERIFY(!label_->hasSelectedText());
       read->setSelection(0, 0, size);
-      QCOMPARE(olmiron::answerr->selectedText(), text);
+      QCOMPARE(label_->selectedText(), text);
       read->selection(0, &start, &end);
       QCOMPARE(start, 0);
       QCOMPARE(end, size);
     } else {
       QCOMPARE(read->selectionCount(), 1);
-      QCOMPARE(olmiron::answerr->selectedText(), text.mid(3, size - 6));
+      QCOMPARE(label_->selectedText(), text.mid(3, size - 6));
       read->selection(0, &start, &end);
       QCOMPARE(start, 3);
       QCOMPARE(end, size - 3);
@@ -221,7 +228,7 @@ class ResultLabelAccessibleTest : public QObject {
     }
     read->removeSelection(0);
     QCOMPARE(read->selectionCount(), 0);
-    QVERIFY(!olmiron::answerr->hasSelectedText());
+    QVERIFY(!label_->hasSelectedText());
 
     QAccessible::State state = label_interface()->state();
     QVERIFY(state.readOnly && state.selectableText && state.focusable);
@@ -239,7 +246,7 @@ class ResultLabelAccessibleTest : public QObject {
     QFETCH(int, word_length);
     const QString pad(word_length, u'x');
     const QString text = QStringLiteral("['%1', 'שלום', '123', 'abc', '%1']").arg(pad);
-    olmiron::answerr->setText(text);
+    label_->setText(text);
     QApplication::processEvents();
     QAccessibleTextInterface* read = label_interface()->textInterface();
     const auto x_of = [read](qsizetype index) {
@@ -261,10 +268,10 @@ class ResultLabelAccessibleTest : public QObject {
 
   // A name given to the label by hand wins over the result's.
   void anAccessibleNameOfItsOwnWins() {
-    olmiron::answerr->setAccessibleName(QStringLiteral("Результат"));
+    label_->setAccessibleName(QStringLiteral("Результат"));
     QCOMPARE(label_interface()->text(QAccessible::Name), QStringLiteral("Результат"));
-    olmiron::answerr->setAccessibleName(QString());
-    QCOMPARE(label_interface()->text(QAccessible::Name), olmiron::answerr->text());
+    label_->setAccessibleName(QString());
+    QCOMPARE(label_interface()->text(QAccessible::Name), label_->text());
   }
 };
 
