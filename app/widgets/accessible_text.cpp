@@ -16,10 +16,10 @@ namespace {
 // QAccessibleTextInterface's own walks do.
 struct ItemWalk {
   ItemWalk(QStringView text, QAccessible::TextBoundaryType type)
-      : finder(finder_type(type), text.data(), text.size()), size(text.size()) {}
+      : finder(finderType(type), text.data(), text.size()), size(text.size()) {}
 
   // Characters are graphemes; words and sentences are themselves.
-  static QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type) {
+  static QTextBoundaryFinder::BoundaryType finderType(QAccessible::TextBoundaryType type) {
     switch (type) {
       case QAccessible::WordBoundary:
         return QTextBoundaryFinder::Word;
@@ -31,7 +31,7 @@ struct ItemWalk {
   }
 
   [[nodiscard]] int position() const { return static_cast<int>(finder.position()); }
-  [[nodiscard]] bool at_item_edge() const {
+  [[nodiscard]] bool atItemEdge() const {
     return (finder.boundaryReasons() &
             (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
   }
@@ -40,17 +40,17 @@ struct ItemWalk {
     while (true) {
       const qsizetype next = finder.toNextBoundary();
       if (next < 0) finder.setPosition(size);
-      if (next < 0 || next >= size || at_item_edge()) return;
+      if (next < 0 || next >= size || atItemEdge()) return;
     }
   }
   // Back to the edge here or before, or to the start.
-  void back_to_edge() {
-    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
+  void backToEdge() {
+    while (!atItemEdge() && finder.toPreviousBoundary() > 0) {
     }
   }
   // Back to the edge before this one; to -1 when there is no boundary before.
   void back() {
-    while (finder.toPreviousBoundary() > 0 && !at_item_edge()) {
+    while (finder.toPreviousBoundary() > 0 && !atItemEdge()) {
     }
   }
 
@@ -90,11 +90,11 @@ class TextPart final : public QAccessibleTextInterface {
   // Qt's own rules for lines and for the whole text; for characters, words and
   // sentences its rules too, but with an end to each walk, which Qt's own may miss
   // (textAtOffset() by sentences can walk on past the text's end for ever).
-  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
-                                int* start, int* end) const {
+  [[nodiscard]] QString sideOf(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                               int* start, int* end) const {
     const bool by_finder = type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
                            type == QAccessible::SentenceBoundary;
-    if (by_finder) return by_boundary_finder(side, offset, type, start, end);
+    if (by_finder) return byBoundaryFinder(side, offset, type, start, end);
     switch (side) {
       case TextSide::before:
         return textBeforeOffset(offset, type, start, end);
@@ -109,7 +109,7 @@ class TextPart final : public QAccessibleTextInterface {
  private:
   // Whether `offset` has no text on `side` of it, as Qt's walks take it: there is none
   // before the start, at the end only for lines and the like, and none after the end.
-  static bool outside_of(TextSide side, int offset, int size) {
+  static bool outsideOf(TextSide side, int offset, int size) {
     switch (side) {
       case TextSide::before:
         return offset <= 0 || offset > size;
@@ -124,12 +124,12 @@ class TextPart final : public QAccessibleTextInterface {
   // QAccessibleTextInterface's walks for characters, words and sentences: from the
   // offset to the nearest boundary that starts or ends an item, then on to the next
   // such one, back for the text before, forward for the text at and after.
-  [[nodiscard]] QString by_boundary_finder(TextSide side, int offset,
-                                           QAccessible::TextBoundaryType type, int* start,
-                                           int* end) const {
+  [[nodiscard]] QString byBoundaryFinder(TextSide side, int offset,
+                                         QAccessible::TextBoundaryType type, int* start,
+                                         int* end) const {
     const int size = characterCount();
     *start = *end = -1;
-    if (size == 0 || outside_of(side, offset, size)) return {};
+    if (size == 0 || outsideOf(side, offset, size)) return {};
     if (side == TextSide::at && offset == size && type == QAccessible::CharBoundary) return {};
     ItemWalk walk(part_, type);
     walk.finder.setPosition(offset);
@@ -142,14 +142,14 @@ class TextPart final : public QAccessibleTextInterface {
         if (*start == *end) *start = *end = -1;
         break;
       case TextSide::before:
-        walk.back_to_edge();
+        walk.backToEdge();
         *end = walk.position();
         walk.back();
         // -1 when the walk ran out at the start, as Qt's does.
         *start = walk.position();
         break;
       case TextSide::at:
-        walk.back_to_edge();
+        walk.backToEdge();
         // Qt's walk goes on for ever from where it ran out; this one takes the start.
         if (walk.position() < 0) walk.finder.setPosition(0);
         *start = walk.position();
@@ -192,12 +192,12 @@ struct Window {
   qsizetype to = 0;
   qsizetype size = 0;
 
-  [[nodiscard]] bool is_whole() const { return from == 0 && to == size; }
+  [[nodiscard]] bool isWhole() const { return from == 0 && to == size; }
   // Whether what was found in the window, [start, end) counted from its start or -1
   // for nothing, is what the whole text gives: boundaries well inside it, or nothing
   // where the window's edge on that side is the text's.
   [[nodiscard]] bool answers(TextSide side, int start, int end) const {
-    if (is_whole()) return true;
+    if (isWhole()) return true;
     if (start < 0)
       return side == TextSide::before ? from == 0 : side == TextSide::after && to == size;
     const bool starts_inside = from == 0 || start >= window_guard;
@@ -247,7 +247,7 @@ QString text_by_boundary(const QString& text, TextSide side, int offset,
     int found_start = -1;
     int found_end = -1;
     QString found =
-        part.side_of(side, static_cast<int>(offset - window.from), type, &found_start, &found_end);
+        part.sideOf(side, static_cast<int>(offset - window.from), type, &found_start, &found_end);
     if (window.answers(side, found_start, found_end)) {
       *start = found_start < 0 ? -1 : found_start + static_cast<int>(window.from);
       *end = found_end < 0 ? -1 : found_end + static_cast<int>(window.from);

@@ -185,7 +185,7 @@ void ResultLabel::setText(const QString& text) {
     }
     long_ = true;
     line_break_pairs_.clear();
-    runs_.lay_out(text_, items_, font());
+    runs_.layOut(text_, items_, font());
     QLabel::setText(text_);  // shares the text: QLabel neither lays it out nor draws it
     updateGeometry();
   } else {
@@ -266,7 +266,7 @@ QRect ResultLabel::characterRect(qsizetype index) const {
   qreal from = 0;
   qreal to = 0;
   if (long_) {
-    std::tie(from, to) = runs_.character_span(text_, index);
+    std::tie(from, to) = runs_.characterSpan(text_, index);
   } else {
     const PlainLine plain(QLabel::text(), font());
     // The character stands after the marks at its place.
@@ -284,7 +284,7 @@ QRect ResultLabel::characterRect(qsizetype index) const {
 
 qsizetype ResultLabel::characterAt(QPoint point) const {
   const qreal x = point.x() - lineRect().left();
-  if (long_) return runs_.index_at(text_, x);
+  if (long_) return runs_.indexAt(text_, x);
   const PlainLine plain(QLabel::text(), font());
   return text_index(marks_, plain.line.xToCursor(x, QTextLine::CursorOnCharacter));
 }
@@ -333,7 +333,7 @@ bool ResultLabel::event(QEvent* event) {
 
 void ResultLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange && long_) {
-    runs_.lay_out(text_, items_, font());
+    runs_.layOut(text_, items_, font());
     updateGeometry();
   }
   QLabel::changeEvent(event);

@@ -14,31 +14,21 @@ class QMenu;
 
 namespace olmiron {
 
-// A QLineEdit that holds only an excerpt of its text, about excerpt_characters long
-// and centred on the cursor, so that painting, clicking and typing cost the same
-// however long the text: QLineEdit lays its whole text out and shapes it again on every
-// paint, about 80 ms per megabyte. The whole text, the excerpt's bounds, the selection
-// in the whole text and the history of whole texts are an ExcerptedText
-// (excerpted_text.h); this class is the event plumbing between it and QLineEdit.
+// A QLineEdit for texts of any length: QLineEdit holds only an excerpt of about
+// excerpt_characters around the cursor, so that painting, clicking and typing cost the
+// same however long the text. The whole text, the excerpt's bounds, the selection and
+// the history of whole texts are an ExcerptedText (excerpted_text.h); this class passes
+// events between it and QLineEdit. Within the excerpt QLineEdit edits as usual; what
+// reaches past it (text(), setText(), paste, select-all, the keys to the line's ends and
+// the character and word steps that cross an edge, a selection past the excerpt) acts on
+// the whole text, and the excerpt is placed again when the cursor nears an edge.
 //
-// Within the excerpt QLineEdit does the editing itself (typing, input methods,
-// selections, its own undo, the mouse). What reaches past the excerpt is done over the
-// whole text: text(), setText(), clear(), paste(), select-all, the keys to the line's
-// ends and those that delete to them, a step by a character or a word that ends past
-// the excerpt (found by QTextLayout on as much text as the step crosses), and copy,
-// cut, delete and typing over a selection that reaches past it. When the cursor nears
-// an edge with more text behind, the excerpt is placed again around it.
-//
-// Undo undoes QLineEdit's steps first, then the model's whole texts one by one; typing
-// over a selection past the excerpt is one step, as in QLineEdit. Redo goes forward the
-// same way, with QLineEdit's undone steps as one step once undo has gone on into the
-// model's, and any new edit drops what there was to redo. Placing the excerpt again
-// while QLineEdit has edits to undo keeps them as one step. setText() empties both
-// histories. The context menu is always this class's, acting on the whole text.
-//
-// What a long text gives up: undo across a move of the excerpt step by step, a mouse
-// selection longer than the excerpt, and a screen reader's view of more than the
-// excerpt. QLineEdit's signals and positions are those of the excerpt.
+// Undo undoes QLineEdit's steps first, then the model's whole texts; redo goes forward
+// the same way, and a new edit drops what there was to redo. setText() empties both
+// histories. The context menu is this class's, acting on the whole text. A long text
+// gives up undoing step by step across a move of the excerpt, a mouse selection longer
+// than the excerpt, and a screen reader's view past it; QLineEdit's signals and
+// positions are the excerpt's.
 //
 // text(), setText(), clear(), selectAll(), paste(), undo(), redo(), isUndoAvailable(),
 // isRedoAvailable(), selectedText() and hasSelectedText() hide QLineEdit's: call them

@@ -134,7 +134,7 @@ class XTest : public QObject {
   WId window_ = 0;
   StartupNotifications notifications_;
 
-  QByteArray stdout_so_far() {
+  QByteArray stdoutSoFar() {
     QFile out(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
   }
@@ -176,7 +176,7 @@ class XTest : public QObject {
     bool is_number = false;
     window_ = found.trimmed().split(u'\n').value(0).toULongLong(&is_number);
     QVERIFY2(is_number, qPrintable(found));
-    const QByteArray out = stdout_so_far();
+    const QByteArray out = stdoutSoFar();
     QVERIFY(out.startsWith(
         "Запуск Фурмекс 2.0 Quorbel...\nСЕЙЧАС БУДЕТ ЗАГРУЗКА! ТАК И ДОЛЖНО БЫТЬ!\n"));
     QVERIFY(out.endsWith(" chain\n"));
@@ -223,7 +223,7 @@ class XTest : public QObject {
       if (now == before) break;
       before = std::move(now);
     }
-    const qsizetype traced = stdout_so_far().size();
+    const qsizetype traced = stdoutSoFar().size();
 
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     QElapsedTimer waited;
@@ -232,7 +232,7 @@ class XTest : public QObject {
       QVERIFY2(waited.elapsed() < 10'000, "the window did not change after Space");
       QThread::msleep(50);
     }
-    QVERIFY(stdout_so_far().mid(traced).startsWith("генерируем...\n"));
+    QVERIFY(stdoutSoFar().mid(traced).startsWith("генерируем...\n"));
     QCOMPARE(grab().size(), QSize(400, 300));
   }
 

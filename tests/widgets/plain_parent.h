@@ -22,7 +22,7 @@ class PlainParent : public QWidget {
         next(new QPushButton(QStringLiteral("Дальше"), this)) {
     setFixedSize(400, 300);
     next->setGeometry(150, 100, 100, 30);
-    place_label();
+    placeLabel();
   }
 
   olmiron::ResultLabel* label;
@@ -30,12 +30,12 @@ class PlainParent : public QWidget {
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) place_label();
+    if (event->type() == QEvent::LayoutRequest) placeLabel();
     return QWidget::event(event);
   }
 
  private:
-  void place_label() {
+  void placeLabel() {
     const QSize natural = label->sizeHint();
     label->setGeometry((width() - natural.width()) / 2, 10, natural.width(), natural.height());
   }

@@ -44,8 +44,8 @@ class WholeText final : public QAccessibleTextInterface {
     return {};
   }
 
-  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
-                                int* start, int* end) const {
+  [[nodiscard]] QString sideOf(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                               int* start, int* end) const {
     switch (side) {
       case TextSide::before:
         return textBeforeOffset(offset, type, start, end);
@@ -134,7 +134,7 @@ QString boundary_mismatch(const QString& text, int offset) {
       if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
       int qt_start = 0;
       int qt_end = 0;
-      const QString by_qt = whole.side_of(side, offset, type, &qt_start, &qt_end);
+      const QString by_qt = whole.sideOf(side, offset, type, &qt_start, &qt_end);
       if (start != qt_start || end != qt_end || found != by_qt) {
         return where +
                QStringLiteral(": %1-%2, Qt %3-%4").arg(start).arg(end).arg(qt_start).arg(qt_end);
@@ -156,7 +156,7 @@ class ResultLabelAccessibleTest : public QObject {
   std::unique_ptr<PlainParent> parent_;
   ResultLabel* label_ = nullptr;
 
-  [[nodiscard]] QAccessibleInterface* label_interface() const { return interface_of(label_); }
+  [[nodiscard]] QAccessibleInterface* labelInterface() const { return interface_of(label_); }
 
  private slots:
   void init() {
@@ -201,7 +201,7 @@ class ResultLabelAccessibleTest : public QObject {
     const QString text = QStringLiteral("['%1', 'שלום', '%1']").arg(word);
     label_->setText(text);
     const bool measured = text.size() > ResultLabel::long_text_characters;
-    QAccessibleTextInterface* read = label_interface()->textInterface();
+    QAccessibleTextInterface* read = labelInterface()->textInterface();
     QVERIFY(read != nullptr);
     QCOMPARE(read->selectionCount(), 0);
 
@@ -230,7 +230,7 @@ class ResultLabelAccessibleTest : public QObject {
     QCOMPARE(read->selectionCount(), 0);
     QVERIFY(!label_->hasSelectedText());
 
-    QAccessible::State state = label_interface()->state();
+    QAccessible::State state = labelInterface()->state();
     QVERIFY(state.readOnly && state.selectableText && state.focusable);
   }
 
@@ -248,7 +248,7 @@ class ResultLabelAccessibleTest : public QObject {
     const QString text = QStringLiteral("['%1', 'שלום', '123', 'abc', '%1']").arg(pad);
     label_->setText(text);
     QApplication::processEvents();
-    QAccessibleTextInterface* read = label_interface()->textInterface();
+    QAccessibleTextInterface* read = labelInterface()->textInterface();
     const auto x_of = [read](qsizetype index) {
       return read->characterRect(static_cast<int>(index)).center().x();
     };
@@ -269,9 +269,9 @@ class ResultLabelAccessibleTest : public QObject {
   // A name given to the label by hand wins over the result's.
   void anAccessibleNameOfItsOwnWins() {
     label_->setAccessibleName(QStringLiteral("Результат"));
-    QCOMPARE(label_interface()->text(QAccessible::Name), QStringLiteral("Результат"));
+    QCOMPARE(labelInterface()->text(QAccessible::Name), QStringLiteral("Результат"));
     label_->setAccessibleName(QString());
-    QCOMPARE(label_interface()->text(QAccessible::Name), label_->text());
+    QCOMPARE(labelInterface()->text(QAccessible::Name), label_->text());
   }
 };
 

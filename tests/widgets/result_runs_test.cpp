@@ -195,7 +195,7 @@ class ResultRunsTest : public QObject {
     const QFont font = QGuiApplication::font();
     const std::vector<olmiron::ItemSpan> items = olmiron::list_items(text);
     ResultRuns runs;
-    runs.lay_out(text, items, font);
+    runs.layOut(text, items, font);
     QCOMPARE(runs.ends().size(), runs.runs().size());
 
     // Once each, in pieces of at most a run, never splitting a grapheme.
@@ -268,7 +268,7 @@ class ResultRunsTest : public QObject {
     const QString text = QStringLiteral("['%1', 'x', '%1']").arg(word);
     const std::vector<olmiron::ItemSpan> items = olmiron::list_items(text);
     ResultRuns runs;
-    runs.lay_out(text, items, QGuiApplication::font());
+    runs.layOut(text, items, QGuiApplication::font());
     const std::vector<TextRun> first = runs_within(runs, items[0].first, items[0].end);
     const std::vector<TextRun> last = runs_within(runs, items[2].first, items[2].end);
     QCOMPARE(first.size(), last.size());
