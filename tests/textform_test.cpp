@@ -123,6 +123,27 @@ TEST(TextForm, WordsInMessagesAreCutAfterSixtyCharacters) {
   }
 }
 
+// The noun after a count agrees with it as Russian has it: by the last digit, except
+// for the teens, at every hundred.
+TEST(TextForm, CharactersPhraseAgreesWithItsCount) {
+  const struct {
+    std::size_t count;
+    const char* noun;
+  } cases[] = {
+      {0, "символов"},     {1, "символ"},      {2, "символа"},        {4, "символа"},
+      {5, "символов"},     {11, "символов"},   {12, "символов"},      {13, "символов"},
+      {14, "символов"},    {15, "символов"},   {21, "символ"},        {22, "символа"},
+      {23, "символа"},     {24, "символа"},    {25, "символов"},      {101, "символ"},
+      {102, "символа"},    {103, "символа"},   {104, "символа"},      {105, "символов"},
+      {111, "символов"},   {112, "символов"},  {114, "символов"},     {121, "символ"},
+      {1'012, "символов"}, {1'022, "символа"}, {1'000'001, "символ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(textform::characters_phrase(c.count), std::to_string(c.count) + ' ' + c.noun);
+  }
+}
+
 TEST(TextForm, IntegersAndLists) {
   std::string out;
   textform::append_integer(out, 0);

@@ -219,6 +219,40 @@ class ResultLabelTest : public QObject {
     QCOMPARE(grab_parent(label_).size(), QSize(400, 300));
   }
 
+  // A selection outlives the focus going to a popup (a menu) or another window, and
+  // goes when the focus moves on within the window, as QLabel's does, on either path.
+  void selectionOutlivesAPopupButNotTheFocusMovingOn_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("kept");
+    for (const int word_length : {10, 2'000}) {
+      const char* path = word_length > 1'000 ? "long" : "short";
+      const auto row = [&](const char* what, Qt::FocusReason reason, bool kept) {
+        QTest::addRow("%s, %s", path, what) << word_length << static_cast<int>(reason) << kept;
+      };
+      row("a popup", Qt::PopupFocusReason, true);
+      row("another window", Qt::ActiveWindowFocusReason, true);
+      row("Tab", Qt::TabFocusReason, false);
+      row("Shift+Tab", Qt::BacktabFocusReason, false);
+      row("a click elsewhere", Qt::MouseFocusReason, false);
+    }
+  }
+  void selectionOutlivesAPopupButNotTheFocusMovingOn() {
+    QFETCH(int, word_length);
+    QFETCH(int, reason);
+    QFETCH(bool, kept);
+    const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
+    QCOMPARE(text.size() > ResultLabel::long_text_characters, word_length > 1'000);
+    label_->setText(text);
+    label_->setFocus();
+    QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(label_->selectedText(), text);
+    QFocusEvent out(QEvent::FocusOut, static_cast<Qt::FocusReason>(reason));
+    QApplication::sendEvent(label_, &out);
+    QCOMPARE(label_->selectedText(), kept ? text : QString());
+    QCOMPARE(label_->hasSelectedText(), kept);
+  }
+
   // A short result is selected and copied as the text itself as well, line breaks and
   // no-break spaces as they are, and "\r\n", one position in QLabel's document, moves
   // no selection after it.
@@ -537,6 +571,11 @@ class ResultLabelTest : public QObject {
         << huge
         << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (9000036 символов)");
     const QString plain_long = word_list_of(QStringList(9, QString(300, u'ж')));
+    // Characters are code points: an emoji is one, however many QChars it takes.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("120 emoji, whole") << emoji.repeated(120) << emoji.repeated(120);
+    QTest::newRow("121 emoji, their start and length")
+        << emoji.repeated(121) << emoji.repeated(60) + QStringLiteral("… (121 символ)");
     QTest::newRow("a result on the plain label, its start and length")
         << plain_long
         << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (2736 символов)");

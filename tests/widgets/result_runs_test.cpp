@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/widgets/drawn_text.h"
 #include "app/widgets/result_items.h"
 
 using olmiron::ResultRuns;
@@ -188,6 +189,12 @@ class ResultRunsTest : public QObject {
     QTest::newRow("a cluster longer than a run")
         << QStringLiteral("['e") + QString(700, QChar(0x0301)) + QStringLiteral("']") << false;
     QTest::newRow("not a list") << QStringLiteral("abc\tdef").repeated(100) << true;
+    // Words of one length that differ: each is laid out as itself, in its own direction.
+    QTest::newRow("words that only look alike")
+        << QStringLiteral("['%1', '%2', '%3', '%4']")
+               .arg(QStringLiteral("مرحبا").repeated(100), QStringLiteral("مرحبت").repeated(100),
+                    QString(500, u'x'), QStringLiteral("שלום!").repeated(100))
+        << false;
   }
   void runsCoverTheTextAsDrawn() {
     QFETCH(QString, text);
@@ -245,19 +252,19 @@ class ResultRunsTest : public QObject {
     }
 
     // A plain run is as wide drawn, without shaping or kerning, as its characters one by
-    // one; the line is as wide as its runs.
+    // one, and a shaped run as its own content shaped in its direction; the line is as
+    // wide as its runs.
     const QFontMetricsF plain(plain_font_of(font));
+    const QFontMetricsF shaped(font);
     qreal total = 0;
     for (std::size_t i = 0; i < runs.runs().size(); ++i) {
       const TextRun& run = runs.runs()[i];
       const qreal width = runs.ends()[i] - (i == 0 ? 0 : runs.ends()[i - 1]);
       total += width;
-      if (run.shaped) continue;
-      QString drawn = text.mid(run.first, run.length);
-      drawn.replace(u'\t', u' ');
+      const QString drawn = olmiron::drawn_text(QStringView(text).sliced(run.first, run.length));
       QTextOption option;
       option.setTextDirection(run.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
-      QCOMPARE(plain.horizontalAdvance(drawn, option), width);
+      QCOMPARE((run.shaped ? shaped : plain).horizontalAdvance(drawn, option), width);
     }
     QCOMPARE(runs.width(), total);
   }
