@@ -225,6 +225,11 @@ class FailureReportTest : public QObject {
     QVERIFY(reported.startsWith(u"olmiron: генерация не удалась: тупик ж"));
     QVERIFY(reported.endsWith(u"…\n"));
     QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // no character split
+
+    // A carriage return breaks a terminal's line too, alone or before a line feed.
+    StderrToFile errors;
+    olmiron::report_failure("генерация не удалась", "тупик\rж\r\nз");
+    QCOMPARE(errors.text(), QStringLiteral("olmiron: генерация не удалась: тупик ж  з\n"));
   }
 
   // The cap of a report line (max_report_bytes, its line feed included) holds to the
