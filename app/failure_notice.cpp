@@ -1,11 +1,13 @@
 #include "app/failure_notice.h"
 
+#include <QFontMetrics>
 #include <QLayout>
 #include <QMargins>
 #include <QPainter>
 #include <QPalette>
 #include <QPointF>
 #include <QRect>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextLine>
 #include <QTextOption>
@@ -40,6 +42,46 @@ qreal lay_out(QTextLayout& layout, qreal width) {
   return height;
 }
 
+// The height of `text` laid out as the notice lays it out.
+qreal height_of(const QString& text, const QFont& font, qreal width) {
+  QTextLayout layout(text, font);
+  return lay_out(layout, width);
+}
+
+// `text`, or as much of it as fits in `height` at `width` with «…» after it: cut after a
+// word where the last line that fits has a space, otherwise after a character. At least
+// one line is kept, however little the height.
+QString fitted(const QString& text, const QFont& font, qreal width, qreal height) {
+  QTextLayout layout(text, font);
+  if (lay_out(layout, width) <= height) return text;
+  int lines = 1;
+  while (lines < layout.lineCount() &&
+         layout.lineAt(lines).position().y() + layout.lineAt(lines).height() <= height) {
+    ++lines;
+  }
+  const qreal room = layout.lineAt(lines - 1).position().y() + layout.lineAt(lines - 1).height();
+  const QTextLine last = layout.lineAt(lines - 1);
+  const int last_start = last.textStart();
+  const int last_end = last.textStart() + last.textLength();
+  const auto with_ellipsis = [&](int cut) {
+    while (cut > 0 && text[cut - 1].isSpace()) --cut;
+    return text.left(cut) + u'…';
+  };
+  const auto fits = [&](int cut) { return height_of(with_ellipsis(cut), font, width) <= room; };
+  for (int cut = last_end; cut > last_start; --cut) {
+    if (cut < text.size() && text[cut] == u' ' && text[cut - 1] != u' ' && fits(cut)) {
+      return with_ellipsis(cut);
+    }
+  }
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  characters.setPosition(last_end);
+  for (qsizetype cut = characters.toPreviousBoundary(); cut > last_start;
+       cut = characters.toPreviousBoundary()) {
+    if (fits(static_cast<int>(cut))) return with_ellipsis(static_cast<int>(cut));
+  }
+  return with_ellipsis(last_start);
+}
+
 }  // namespace
 
 FailureNotice::FailureNotice(QWidget* window) : QWidget(window) {
@@ -63,8 +105,14 @@ void FailureNotice::show_text(const QString& text, const QWidget* above) {
   const int gap = stack != nullptr ? std::max(stack->spacing(), 0) : 0;
   const int top = above->geometry().bottom() + 1 + gap;
   const int width = window->width() - margins.left() - margins.right();
-  const int room = window->height() - margins.bottom() - top;
-  setGeometry(margins.left(), top, width, std::clamp(heightForWidth(width), 0, std::max(room, 0)));
+  // The text shortened to the room below `above`, down to the window's edge when not
+  // even one line fits above its bottom margin.
+  const int text_width = std::max(width - 2 * inset_px, 1);
+  int room = window->height() - margins.bottom() - top - 2 * inset_px;
+  if (room < QFontMetrics(font()).height()) room = window->height() - top - 2 * inset_px;
+  shown_ = fitted(text, font(), text_width, room);
+  const auto text_height = static_cast<int>(std::ceil(height_of(shown_, font(), text_width)));
+  setGeometry(margins.left(), top, width, text_height + 2 * inset_px);
   raise();
   show();
   stay_timer_.start();
@@ -88,7 +136,7 @@ void FailureNotice::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), palette().toolTipBase());
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(rect().adjusted(0, 0, -frame_px, -frame_px));
-  QTextLayout layout(text_, font());
+  QTextLayout layout(shown_, font());
   lay_out(layout, std::max(width() - 2 * inset_px, 1));
   painter.setPen(palette().color(QPalette::ToolTipText));
   painter.setClipRect(rect().adjusted(frame_px, frame_px, -frame_px, -frame_px));

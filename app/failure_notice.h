@@ -29,12 +29,16 @@ class FailureNotice : public QWidget {
   // Shows `text` below `above` for `stay`, as a notice of its own: the one up before is
   // taken down first, so that a screen reader announces this one too, even when its
   // text is the same. The box is as high as the text needs, but never reaches past the
-  // window's bottom margin.
+  // window's bottom margin: a text longer than that room is shown cut at a word, with
+  // «…», and is still whole in text(), which a screen reader reads. Where not even one
+  // line fits above the margin, the box takes the margin too.
   void show_text(const QString& text, const QWidget* above);
   // Takes the notice down, before its time is up. Does nothing when it is not shown.
   void withdraw();
 
   [[nodiscard]] const QString& text() const { return text_; }
+  // What the box shows: text(), or its start with «…».
+  [[nodiscard]] const QString& shown_text() const { return shown_; }
 
   // The height that the text takes at `width`, the box's padding and frame included.
   [[nodiscard]] int heightForWidth(int width) const override;
@@ -45,6 +49,7 @@ class FailureNotice : public QWidget {
 
  private:
   QString text_;
+  QString shown_;
   QTimer stay_timer_;
 };
 

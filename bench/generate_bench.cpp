@@ -45,15 +45,21 @@ BENCHMARK(BM_SayTraceDiscarded)
     ->ArgsProduct({benchmark::CreateRange(100, 1000000, 10), {64}})
     ->Complexity(benchmark::o1);
 
-markov::Chain prose_chain() {
+// The chain of a Zipf text of `tokens` tokens, keeping its text form as a chain built
+// for a read trace does.
+markov::Chain prose_chain(std::size_t tokens) {
   TraceWriter no_trace = TraceWriter::discarding();
-  return markov::gen(bench::zipf_text(20000), no_trace);
+  markov::Chain chain = markov::gen(bench::zipf_text(tokens), no_trace);
+  chain.keep_text_form();
+  return chain;
 }
 
 constexpr int walks_per_round = 200;
 
+// 200 walks over the chain of a text of range(0) tokens, into a drained pipe; at 10^6
+// tokens the chain's text form is nearly all of the trace.
 void BM_SayTraceIntoPipe(benchmark::State& state) {
-  const markov::Chain chain = prose_chain();
+  const markov::Chain chain = prose_chain(static_cast<std::size_t>(state.range(0)));
   markov::UniformDraw draw = markov::seeded_draw(1);
   const bench::DrainedPipe pipe;
   std::size_t bytes = 0;
@@ -69,10 +75,14 @@ void BM_SayTraceIntoPipe(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_SayTraceIntoPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SayTraceIntoPipe)
+    ->Arg(20000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
-  const markov::Chain chain = prose_chain();
+  const markov::Chain chain = prose_chain(static_cast<std::size_t>(state.range(0)));
   markov::UniformDraw draw = markov::seeded_draw(1);
   std::size_t round_bytes = 0;
   {
@@ -91,7 +101,11 @@ void BM_PlainWritesIntoPipeLikeSay(benchmark::State& state) {
   for (auto _ : state) pipe.write_plain(round_bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * round_bytes));
 }
-BENCHMARK(BM_PlainWritesIntoPipeLikeSay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainWritesIntoPipeLikeSay)
+    ->Arg(20000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

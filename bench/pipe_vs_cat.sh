@@ -5,8 +5,13 @@
 #    rounds (the ratio is the trace's throughput over cat's: 1 is as fast as cat);
 #  - the writer's user and system CPU time per GB of trace, summed over the rounds,
 #    where the sum is large enough to mean something;
-#  - peak memory per token of building a 10^6-token text with the trace discarded.
-# Usage: bench/pipe_vs_cat.sh [BUILD_DIR]   (env TOKENS=2000 ROUNDS=3 WALKS=2000)
+#  - peak memory per token of building a 10^6-token text with the trace discarded,
+#    and the size of that chain's text form, which a chain built for a read trace keeps.
+# Usage: bench/pipe_vs_cat.sh [BUILD_DIR]
+#   env TOKENS=2000 ROUNDS=3 WALKS=2000 BIG_TOKENS=1000000 BIG_WALKS=100
+#   PARTS="build say big-say memory" (any of them, in that order)
+# big-say is the generation trace of a chain of BIG_TOKENS tokens, where the chain's
+# text form makes up nearly all of each walk's trace (about 1 GB with the defaults).
 #
 # Space: cat needs each trace as a file. The traces are written one at a time to a
 # folder made under $TMPDIR (/tmp when unset) and removed at exit; with the defaults
@@ -20,6 +25,9 @@ build=${1:-build/default}
 tokens=${TOKENS:-2000}
 rounds=${ROUNDS:-3}
 walks=${WALKS:-2000}
+big_tokens=${BIG_TOKENS:-1000000}
+big_walks=${BIG_WALKS:-100}
+parts=" ${PARTS:-build say big-say memory} "
 chaintrace=$build/tools/chaintrace
 make_text=$build/bench/make_text
 [[ -x $chaintrace && -x $make_text ]] || { echo "build first: cmake --build --preset default" >&2; exit 2; }
@@ -87,12 +95,23 @@ compare() {
     }'
 }
 
-"$make_text" "$tokens" > "$work/text"
-compare "build, $tokens tokens" "$chaintrace" build "$work/text"
-"$make_text" 20000 > "$work/prose"
-compare "say, $walks walks over a 20000-token text" "$chaintrace" say "$work/prose" --times "$walks" --seed 1
-
-"$make_text" 1000000 > "$work/million"
-/usr/bin/time -o "$work/peak" -f "%M" "$chaintrace" chain "$work/million" > /dev/null
-read -r peak_kb < "$work/peak"
-awk -v kb="$peak_kb" 'BEGIN { printf "10^6 tokens, trace discarded: peak RSS %.1f MB, %.0f bytes per token\n", kb / 1024, kb * 1024 / 1e6 }'
+if [[ $parts == *" build "* ]]; then
+  "$make_text" "$tokens" > "$work/text"
+  compare "build, $tokens tokens" "$chaintrace" build "$work/text"
+fi
+if [[ $parts == *" say "* ]]; then
+  "$make_text" 20000 > "$work/prose"
+  compare "say, $walks walks over a 20000-token text" "$chaintrace" say "$work/prose" --times "$walks" --seed 1
+fi
+if [[ $parts == *" big-say "* ]]; then
+  "$make_text" "$big_tokens" > "$work/big"
+  compare "say, $big_walks walks over a $big_tokens-token text" "$chaintrace" say "$work/big" --times "$big_walks" --seed 1
+fi
+if [[ $parts == *" memory "* ]]; then
+  "$make_text" 1000000 > "$work/million"
+  /usr/bin/time -o "$work/peak" -f "%M" "$chaintrace" chain "$work/million" > /dev/null
+  read -r peak_kb < "$work/peak"
+  awk -v kb="$peak_kb" 'BEGIN { printf "10^6 tokens, trace discarded: peak RSS %.1f MB, %.0f bytes per token\n", kb / 1024, kb * 1024 / 1e6 }'
+  text_form_bytes=$("$chaintrace" chain "$work/million" | wc -c)
+  awk -v b="$text_form_bytes" 'BEGIN { printf "10^6 tokens: the chain'"'"'s text form is %.1f MB\n", (b - 1) / 1e6 }'
+fi

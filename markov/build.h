@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,26 @@ namespace markov {
                                                 textform::TraceWriter& trace);
 
 // The weight in percent of a follower that occurs `count` times in a follower list
-// of `length` elements: the nearest integer to (100.0 / length) * count in double
-// precision, halves to even. `length` must not be 0.
+// of `length` elements: the nearest integer to (100.0 / length) * count in IEEE 754
+// double precision, each operation rounded to double, halves to even. `length` must
+// not be 0.
 [[nodiscard]] int weight_percent(std::size_t length, std::size_t count);
+
+// 100.0 / length as the double it rounds to, held exactly in integers, and the weights
+// of the counts in a follower list of that length. Computed in integer arithmetic, so
+// a weight is the same whatever the processor's or the compiler's floating point
+// (x87's excess precision included). A follower list's share is made once and used
+// for each of its followers. `length` must not be 0.
+class PercentShare {
+ public:
+  explicit PercentShare(std::uint64_t length);
+  // weight_percent(length, count), for any count.
+  [[nodiscard]] int weight(std::uint64_t count) const;
+
+ private:
+  std::uint64_t mantissa_;  // 2^52 <= mantissa_ < 2^53
+  int exponent_;            // the share is mantissa_ * 2^exponent_
+};
 
 struct WeightEntry {
   std::string_view word;
@@ -50,7 +68,15 @@ struct WeightEntry {
 // Linear in the tokens plus the bytes of trace written; writes nothing, at linear
 // cost, when the trace is inactive. Never fails on any text. Flushes at the end.
 // The lines, their order and why they repeat are set out in build.cpp ("The building
-// trace").
+// trace"). With the trace active the chain keeps its text form (Chain::keep_text_form),
+// which the building trace is made of and every walk of it then writes; with the
+// trace inactive it keeps none, and the build does no trace work at all.
 [[nodiscard]] Chain gen(std::string_view text, textform::TraceWriter& trace);
+
+namespace detail {
+// gen() with the 64-bit indices it takes for a text of 2^32 tokens or more, on any
+// text: for the tests, as such a text needs tens of gigabytes.
+[[nodiscard]] Chain gen_with_wide_indices(std::string_view text, textform::TraceWriter& trace);
+}  // namespace detail
 
 }  // namespace markov

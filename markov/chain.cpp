@@ -45,7 +45,8 @@ std::string part_text(const Chain& chain, std::size_t index) {
   return out;
 }
 
-void append_parts_text(std::string& out, const Chain& chain, std::vector<std::size_t>* part_ends) {
+void append_parts_text(std::string& out, const Chain& chain, std::vector<std::size_t>* part_ends,
+                       std::size_t extra) {
   // A word is quoted once here and copied wherever it appears as a follower: a chain
   // has several times more followers than words, and this runs on every generation.
   std::string quoted_words;
@@ -71,7 +72,7 @@ void append_parts_text(std::string& out, const Chain& chain, std::vector<std::si
               decimal_length(follower.weight);
     }
   }
-  out.reserve(out.size() + size);
+  out.reserve(out.size() + size + extra);
 
   if (part_ends != nullptr) part_ends->reserve(part_ends->size() + chain.size());
   for (std::size_t index = 0; index < chain.size(); ++index) {
@@ -81,9 +82,17 @@ void append_parts_text(std::string& out, const Chain& chain, std::vector<std::si
   }
 }
 
+void Chain::keep_text_form(std::vector<std::size_t>* part_ends) {
+  std::string text = "[";
+  append_parts_text(text, *this, part_ends, 1);
+  text += ']';
+  text_form_ = std::move(text);
+}
+
 std::string chain_text(const Chain& chain) {
+  if (!chain.kept_text_form().empty()) return std::string(chain.kept_text_form());
   std::string out = "[";
-  append_parts_text(out, chain);
+  append_parts_text(out, chain, nullptr, 1);
   out += ']';
   return out;
 }

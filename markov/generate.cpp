@@ -73,14 +73,16 @@ std::vector<std::string> say(const Chain& chain, std::size_t length, UniformDraw
 void walk(const Chain& chain, std::size_t length, UniformDraw& draw, TraceWriter& trace,
           const VisitPart& visit) {
   // Declared before the flush guard, so it outlives the flush that writes it.
-  std::string chain_line;
+  std::string formed_text;
   const textform::FlushOnExit flush_when_done(trace);
   if (chain.empty()) throw std::invalid_argument("say: the chain has no parts");
   if (trace.active()) {
-    chain_line = "[";
-    append_parts_text(chain_line, chain);
-    chain_line += "] input list 2 say\n";
-    trace.put_ref(chain_line);
+    // A chain that keeps its text form has it written straight from its memory; any
+    // other has it formed for this walk.
+    std::string_view text = chain.kept_text_form();
+    if (text.empty()) text = formed_text = chain_text(chain);
+    trace.put_ref(text);
+    trace.put(" input list 2 say\n");
   }
 
   std::size_t wordn = draw(0, chain.size() - 1);

@@ -2,7 +2,9 @@
 //
 // The generation trace. A walk of `length` steps writes these lines, in this order:
 //
-//   S1  <chain> input list 2 say      the whole chain's text form, once per walk
+//   S1  <chain> input list 2 say      the whole chain's text form, once per walk: the
+//                                     one the chain keeps (Chain::keep_text_form),
+//                                     written from there, or else one formed for it
 //   S2  <part> wordn                  the text form of the part the walk starts on
 //   then, for each step from the current part P to its chosen follower f, whose own
 //   part has index k:

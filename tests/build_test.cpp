@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -66,9 +70,12 @@ TEST(Waw, ListsFollowersAndTracesEachOccurrence) {
   EXPECT_EQ(out, list + "1\n" + list + "3\n" + list);
 }
 
+// The weight is defined in double precision, each operation rounded as written, which
+// is neither the exact quotient nor what 80-bit x87 arithmetic gives. The cases marked
+// x87 are ones where extended precision in either operation changes the weight.
 TEST(Weights, NearestIntegerOfTheDoubleProductHalvesToEven) {
   const struct {
-    std::size_t length, count;
+    std::uint64_t length, count;
     int weight;
   } cases[] = {
       {.length = 1, .count = 1, .weight = 100},
@@ -80,17 +87,104 @@ TEST(Weights, NearestIntegerOfTheDoubleProductHalvesToEven) {
       {.length = 8, .count = 3, .weight = 38},
       {.length = 8, .count = 5, .weight = 62},
       {.length = 8, .count = 7, .weight = 88},
-      {.length = 24, .count = 15, .weight = 63},  // (100.0 / 24) * 15
-                                                  // is 62.50000000000001 in double
-      {.length = 200, .count = 1, .weight = 0},   // exactly 0.5: to the even 0
+      {.length = 24, .count = 15, .weight = 63},   // 62.50000000000001; exactly 62.5; x87
+      {.length = 88, .count = 11, .weight = 13},   // 12.500000000000002; x87
+      {.length = 168, .count = 21, .weight = 12},  // 12.5 in double; x87
+      {.length = 168, .count = 105, .weight = 62},
+      {.length = 280, .count = 21, .weight = 8},  // 7.5 in double; x87
+      {.length = 280, .count = 77, .weight = 28},
+      {.length = 24, .count = 3, .weight = 12},  // x87 with the product kept long
+      {.length = 72, .count = 27, .weight = 38},
+      {.length = 200, .count = 1, .weight = 0},  // exactly 0.5: to the even 0
       {.length = 201, .count = 1, .weight = 0},
       {.length = 201, .count = 201, .weight = 100},
       {.length = 400, .count = 3, .weight = 1},
+      {.length = 3'000'000'000, .count = 15'000'000, .weight = 0},  // 0.5
+      {.length = 4'294'967'295, .count = 21'474'837, .weight = 1},
+      {.length = 4'294'967'295, .count = 2'147'483'648, .weight = 50},
+      {.length = 4'294'967'295, .count = 4'294'967'295, .weight = 100},
+      // Beyond 2^53 the length and the count are rounded to the nearest double first:
+      // here the length to 200 * 2^50, which makes the products exactly 1.5 and 2.5,
+      // and the count to 7 * 2^54, which makes it 3.5.
+      {.length = 200 * (std::uint64_t{1} << 50) + 1,
+       .count = 3 * (std::uint64_t{1} << 50),
+       .weight = 2},
+      {.length = 200 * (std::uint64_t{1} << 50) - 1,
+       .count = 5 * (std::uint64_t{1} << 50),
+       .weight = 2},
+      {.length = 200 * (std::uint64_t{1} << 54),
+       .count = 7 * (std::uint64_t{1} << 54) - 1,
+       .weight = 4},
+      {.length = 200 * (std::uint64_t{1} << 50) + 1,
+       .count = 3 * (std::uint64_t{1} << 54) + 5,
+       .weight = 24},
+      {.length = 9'223'372'036'854'775'807, .count = 1, .weight = 0},
+      {.length = 18'446'744'073'709'549'568U,
+       .count = 13'835'058'055'282'163'712U,
+       .weight = 75},  // 75.00000000000001
+      {.length = 18'446'744'073'709'551'615U, .count = 18'446'744'073'709'551'615U, .weight = 100},
+      {.length = 18'446'744'073'709'551'557U,
+       .count = 92'233'720'368'547'758U,
+       .weight = 0},  // 0.5
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << "/" << c.length);
-    EXPECT_EQ(markov::weight_percent(c.length, c.count), c.weight);
+    EXPECT_EQ(markov::PercentShare(c.length).weight(c.count), c.weight);
+    if (c.length <= std::numeric_limits<std::size_t>::max()) {
+      EXPECT_EQ(markov::weight_percent(static_cast<std::size_t>(c.length),
+                                       static_cast<std::size_t>(c.count)),
+                c.weight);
+    }
   }
+}
+
+// Where the compiler evaluates doubles as doubles (FLT_EVAL_METHOD 0: amd64, arm64,
+// and others with SSE-like units), the hardware computes the definition itself, so
+// the integer emulation must agree with it everywhere: all small lists, and large
+// lengths with counts across their range.
+TEST(Weights, AgreeWithHardwareDoubles) {
+  if (FLT_EVAL_METHOD != 0) {
+    GTEST_SKIP() << "doubles are evaluated with excess precision here (FLT_EVAL_METHOD "
+                 << FLT_EVAL_METHOD << "), so the hardware is no reference";
+  }
+  const auto hardware = [](std::uint64_t length, std::uint64_t count) {
+    const double share = 100.0 / static_cast<double>(length);
+    return static_cast<int>(std::nearbyint(share * static_cast<double>(count)));
+  };
+  std::size_t disagreements = 0;
+  const auto check = [&](std::uint64_t length, std::uint64_t count,
+                         const markov::PercentShare& share) {
+    if (share.weight(count) != hardware(length, count) && ++disagreements <= 10) {
+      ADD_FAILURE() << count << "/" << length << ": " << share.weight(count) << ", hardware "
+                    << hardware(length, count);
+    }
+  };
+  for (std::uint64_t length = 1; length <= 3000; ++length) {
+    const markov::PercentShare share(length);
+    for (std::uint64_t count = 1; count <= length; ++count) check(length, count, share);
+  }
+  std::mt19937_64 random(20);
+  const auto check_random_counts = [&](std::uint64_t length) {
+    const markov::PercentShare share(length);
+    check(length, 1, share);
+    check(length, length, share);
+    check(length, length / 2, share);
+    for (int i = 0; i < 200; ++i) {
+      check(length, std::uniform_int_distribution<std::uint64_t>(1, length)(random), share);
+    }
+  };
+  for (int i = 0; i < 2000; ++i) {
+    check_random_counts(
+        std::uniform_int_distribution<std::uint64_t>(3001, std::uint64_t{1} << 40)(random));
+    check_random_counts(std::uniform_int_distribution<std::uint64_t>(
+        (std::uint64_t{1} << 63) - (std::uint64_t{1} << 20),
+        std::numeric_limits<std::uint64_t>::max())(random));
+    const int bits = std::uniform_int_distribution<int>(12, 64)(random);
+    check_random_counts(std::uniform_int_distribution<std::uint64_t>(
+        std::uint64_t{1} << (bits - 1), bits == 64 ? std::numeric_limits<std::uint64_t>::max()
+                                                   : (std::uint64_t{1} << bits) - 1)(random));
+  }
+  EXPECT_EQ(disagreements, 0U);
 }
 
 TEST(Calcprob, OneEntryPerElementInOrder) {
@@ -221,6 +315,14 @@ std::vector<std::string> differential_texts() {
       "_word _word a _word",
       "it's \"q\" it's\ta\nb \\ it's",
       "\xff\xfe a \xff",
+      // The builder guesses that a text goes on as it went before, and checks the guess
+      // against the bytes: guesses that are a prefix of the token, that run past the end
+      // of the text, that are empty, and a repeating stretch that breaks off.
+      "ab a ab a abc ab a ab",
+      "abc d abc d ab",
+      "a  a  a  a ",
+      "x y x y x y x z x y x y",
+      "a b c a b c a b c a b d a b c a b",
   };
   std::mt19937 random(20261224);
   const std::vector<std::string> vocabulary = {"a", "b", "c", "", "_word", "ё", "d'e"};
@@ -239,6 +341,9 @@ std::vector<std::string> differential_texts() {
     long_words += "слово_номер_" + std::to_string(random() % 150);
   }
   texts.push_back(long_words);
+  std::string seed_repeated;
+  for (int i = 0; i < 5; ++i) seed_repeated += std::string(seed_text) + (i == 2 ? " вы " : " ");
+  texts.push_back(seed_repeated + "всем");
   return texts;
 }
 
@@ -250,7 +355,17 @@ TEST(Gen, MatchesTheLiteralConstructionByteForByte) {
     EXPECT_EQ(fast.chain, literal.chain);
     EXPECT_EQ(fast.trace.size(), literal.trace.size());
     EXPECT_TRUE(fast.trace == literal.trace);
-    EXPECT_EQ(build(text), fast.chain);  // the same chain when nobody reads the trace
+    // The same chain when nobody reads the trace, and then no text form kept; with the
+    // trace read, the text form kept is the chain's.
+    const Chain unread = build(text);
+    EXPECT_EQ(unread, fast.chain);
+    EXPECT_TRUE(unread.kept_text_form().empty());
+    EXPECT_EQ(fast.chain.kept_text_form(), markov::chain_text(unread));
+    // The same with the 64-bit indices of texts of 2^32 tokens or more.
+    std::string wide_trace;
+    TraceWriter trace = TraceWriter::capturing(wide_trace);
+    EXPECT_EQ(markov::detail::gen_with_wide_indices(text, trace), fast.chain);
+    EXPECT_TRUE(wide_trace == fast.trace);
   }
 }
 

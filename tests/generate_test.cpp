@@ -40,8 +40,8 @@ markov::UniformDraw scripted(std::vector<std::size_t> values, std::size_t parts 
   return [script, first, parts](std::size_t low, std::size_t high) {
     const bool start = *first && parts > 0;
     *first = false;
-    EXPECT_EQ(low, start ? 0 : 1);
-    EXPECT_EQ(high, start ? parts - 1 : 100);
+    EXPECT_EQ(low, start ? std::size_t{0} : std::size_t{1});
+    EXPECT_EQ(high, start ? parts - 1 : std::size_t{100});
     if (script->empty()) {
       ADD_FAILURE() << "drew more numbers than scripted";
       return low;
@@ -334,11 +334,22 @@ TEST(Say, MatchesTheLiteralWalkByteForByte) {
       markov::UniformDraw draw = scripted(draws, chain.size());
       return markov::say(chain, c.steps, draw, trace);
     });
+    // The same walk over the chain keeping its text form, as one built with a read
+    // trace does: that text is written instead of one formed for the walk.
+    Chain keeping = chain;
+    keeping.keep_text_form();
+    const Walked kept = walked([&](std::string& out) {
+      TraceWriter trace = TraceWriter::capturing(out);
+      markov::UniformDraw draw = scripted(draws, chain.size());
+      return markov::say(keeping, c.steps, draw, trace);
+    });
     const literal::MapChain maps = literal::as_maps(chain);
     const Walked literal = walked([&](std::string& out) {
       markov::UniformDraw draw = scripted(draws, chain.size());
       return literal::say(maps, c.steps, draw, out);
     });
+    EXPECT_TRUE(kept.trace == fast.trace) << first_difference(kept.trace, fast.trace);
+    EXPECT_EQ(kept.words, fast.words);
     EXPECT_EQ(fast.words, literal.words);
     EXPECT_EQ(fast.dead_end, literal.dead_end);
     EXPECT_EQ(fast.dead_end.empty(), !c.into_the_dead_end) << fast.dead_end;

@@ -181,7 +181,9 @@ bool asks_for_help(const std::vector<std::string_view>& args) {
 
 int run_say(const std::string& text, const SayOptions& options, textform::TraceWriter& trace) {
   textform::TraceWriter no_trace = textform::TraceWriter::discarding();
-  const markov::Chain chain = markov::gen(text, no_trace);
+  markov::Chain chain = markov::gen(text, no_trace);
+  // Every walk's trace opens with the chain's text form: made once, here.
+  if (trace.active()) chain.keep_text_form();
   markov::UniformDraw draw =
       options.seed ? markov::seeded_draw(*options.seed) : markov::unpredictable_draw();
   // The trace is all that say puts out: once a reader that was there has gone, there

@@ -17,13 +17,9 @@ fuzz_check_target() {
 }
 
 # fuzz_build: configures and builds the fuzz preset (the release's clang, ASan, UBSan,
-# libFuzzer); the preset takes the compiler's version from OLMIRON_CLANG_VERSION.
+# libFuzzer).
 fuzz_build() {
-  source script/lib/clang.sh
-  local version
-  version=$(clang_version_or_fail)
-  OLMIRON_CLANG_VERSION=$version CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} \
-    cmake --workflow --preset fuzz
+  CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --workflow --preset fuzz
   mapfile -t fuzz_targets <build/fuzz/fuzz/targets
 }
 

@@ -70,7 +70,7 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
     wb.push_back(t);
   }
 
-  markov::Chain chain;
+  std::vector<markov::ChainPart> chain;
   for (auto& [word, followers] : parts) {
     markov::ChainPart part{.word = word, .followers = {}};
     for (const std::pair<std::string, int>& entry : followers) {
@@ -81,7 +81,7 @@ markov::Chain gen(std::string_view text, textform::TraceWriter& trace) {
     chain.push_back(std::move(part));
   }
   trace.flush();
-  return chain;
+  return markov::Chain(std::move(chain));
 }
 
 TracedChain traced_fast_gen(std::string_view text) {

@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "app/failure_notice.h"
 #include "app/program.h"
 #include "testing/ink_check.h"
 #include "testing/stderr_to_file.h"
@@ -346,18 +348,42 @@ class FailureReportTest : public QObject {
 
   void longReasonFitsInTheWindow_data() {
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("pixel_size");  // of the notice's font; 0 keeps the window's
     QString long_words;
     while (long_words.toUtf8().size() < 400) long_words += QString(24, u'Ш') + u' ';
-    QTest::newRow("words of 24 wide letters") << long_words;
-    QTest::newRow("one word, wider than the window") << QString(200, u'Щ');
     QString emoji;
     for (int i = 0; i < 100; ++i) emoji += QStringLiteral("\U0001f600");
-    QTest::newRow("four-byte characters") << emoji;
-    QTest::newRow("markup") << QStringLiteral("<h1>") + QString(300, u'W') +
-                                   QStringLiteral("</h1>");
+    const QString markup = QStringLiteral("<h1>") + QString(300, u'W') + QStringLiteral("</h1>");
+    QString sentence;
+    while (sentence.toUtf8().size() < 400) sentence += QStringLiteral("word wider ");
+    // At a large size no font fits these in the room: they must be shortened.
+    for (const int pixel_size : {0, 40}) {
+      const QString size = pixel_size == 0 ? QStringLiteral("") : QStringLiteral(", large");
+      QTest::addRow("words of 24 wide letters%s", qPrintable(size)) << long_words << pixel_size;
+      QTest::addRow("one word, wider than the window%s", qPrintable(size))
+          << QString(200, u'Щ') << pixel_size;
+      QTest::addRow("four-byte characters%s", qPrintable(size)) << emoji << pixel_size;
+      QTest::addRow("markup%s", qPrintable(size)) << markup << pixel_size;
+      QTest::addRow("short words%s", qPrintable(size)) << sentence << pixel_size;
+    }
   }
   void longReasonFitsInTheWindow() {
     QFETCH(QString, reason);
+    QFETCH(int, pixel_size);
+    // The window makes its notice at its first failure.
+    if (olmiron::root->findChild<olmiron::FailureNotice*>() == nullptr) {
+      const StderrToFile first;
+      olmiron::report_failed_action("генерация не удалась", "x");
+    }
+    auto* const notice_box = olmiron::root->findChild<olmiron::FailureNotice*>();
+    QVERIFY(notice_box != nullptr);
+    const QFont window_font = notice_box->font();
+    if (pixel_size != 0) {
+      QFont large = window_font;
+      large.setPixelSize(pixel_size);
+      notice_box->setFont(large);
+    }
+    const auto restore = qScopeGuard([&] { notice_box->setFont(window_font); });
     QString reported;
     {
       StderrToFile errors;
@@ -367,8 +393,18 @@ class FailureReportTest : public QObject {
     QApplication::processEvents();
     QVERIFY(reported.toUtf8().size() >= 290);  // as long as a report gets
     QWidget* notice = shown_notice();
-    QVERIFY(notice != nullptr);
-    QCOMPARE(spoken(notice), as_shown(reported.trimmed()));
+    QCOMPARE(notice, notice_box);
+    // A screen reader reads the whole text, whatever the box shows of it.
+    const QString whole = as_shown(reported.trimmed());
+    QCOMPARE(spoken(notice), whole);
+    const QString shown = notice_box->shown_text();
+    if (shown != whole) {
+      QVERIFY2(shown.endsWith(u'…'), qPrintable(shown));
+      QVERIFY2(whole.startsWith(shown.chopped(1)), qPrintable(shown));
+      QVERIFY2(shown.size() > 1, "nothing shown of the text");
+    } else {
+      QVERIFY2(pixel_size == 0, "a text too long for the room shown whole");
+    }
     check_notice_place(notice);
   }
 

@@ -215,24 +215,27 @@ class XTest : public QObject {
     const auto grab = [&] { return screen->grabWindow(window_).toImage(); };
     tool(QStringLiteral("xdotool"),
          {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window_)});
-    // Let the window settle with its focus drawn before taking the picture to compare.
+    // Let the window settle with its focus drawn before taking the picture to compare:
+    // the same picture three times over, 150 ms apart.
     QImage before = grab();
-    while (true) {
+    for (int same = 0; same < 2;) {
       QThread::msleep(150);
       QImage now = grab();
-      if (now == before) break;
+      same = now == before ? same + 1 : 0;
       before = std::move(now);
     }
     const qsizetype traced = stdoutSoFar().size();
 
+    // A late repaint of the focus changes the picture too, so the press counts only once
+    // the program has also said that it generates.
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     QElapsedTimer waited;
     waited.start();
-    while (grab() == before) {
-      QVERIFY2(waited.elapsed() < 10'000, "the window did not change after Space");
+    while (!stdoutSoFar().mid(traced).startsWith("генерируем...\n") || grab() == before) {
+      QVERIFY2(waited.elapsed() < 20'000,
+               "the program did not generate, or the window did not change, after Space");
       QThread::msleep(50);
     }
-    QVERIFY(stdoutSoFar().mid(traced).startsWith("генерируем...\n"));
     QCOMPARE(grab().size(), QSize(400, 300));
   }
 
