@@ -94,8 +94,8 @@ void create_widgets();
 // Neither lets an exception out: a failure leaves the label and `chain` as they were
 // and writes one line to stderr, after the trace is flushed. It also shows in the
 // window, in a notice below the footer with the same text, which a screen reader
-// announces; the next action, or eight seconds, take it down (report_failed_action in
-// failure_report.h). Both flush the trace when they end.
+// announces; the next action, or FailureNotice::stay, take it down (report_failed_action
+// in failure_report.h). Both flush the trace when they end.
 
 // The failure report (failure_report.h) on the program's trace and window: a failure
 // of start-up, a failed action, and the notice taken down as every action does first.

@@ -538,9 +538,10 @@ class FailureReportTest : public QObject {
     QVERIFY(pointer_to(olmiron::root.get(), QPoint(-40, -40), false));
     QTest::qWait(1500);
     QCOMPARE(shown_notice(), notice);
-    // ... and then it goes by itself, after about eight seconds.
+    // ... and then it goes by itself, after FailureNotice::stay, give or take a second.
     QTRY_VERIFY_WITH_TIMEOUT(shown_notice() == nullptr, 30'000);
-    QVERIFY2(since_failure.elapsed() >= 7'000,
+    const std::chrono::milliseconds stay = olmiron::FailureNotice::stay;
+    QVERIFY2(since_failure.elapsed() >= stay.count() - 1'000,
              qPrintable(QString::number(since_failure.elapsed())));
   }
 
