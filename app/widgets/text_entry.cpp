@@ -20,8 +20,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
-
-#include "app/widgets/code_points.h"
+#include <optional>
 
 namespace olmiron {
 
