@@ -1,7 +1,9 @@
 #include "app/accessible_roles.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -24,11 +26,25 @@ class NoticeAccessible : public QAccessibleWidget {
   }
 };
 
+// The application, named by its display name, as it is known to people, rather than by
+// its executable's file name, which Qt's own interface gives.
+class ApplicationAccessible : public QAccessibleApplication {
+ public:
+  [[nodiscard]] QString text(QAccessible::Text kind) const override {
+    const QString name = QGuiApplication::applicationDisplayName();
+    if (kind == QAccessible::Name && !name.isEmpty()) return name;
+    return QAccessibleApplication::text(kind);
+  }
+};
+
 // Qt asks each factory with each class name of the object's, the most derived first.
 // The interfaces made here are owned by Qt's cache of them, which deletes each one
 // with its object.
 QAccessibleInterface* own_roles(const QString& class_name, QObject* object) {
   if (auto* notice = qobject_cast<FailureNotice*>(object)) return new NoticeAccessible(notice);
+  if (object == QCoreApplication::instance() && class_name == u"QApplication") {
+    return new ApplicationAccessible;
+  }
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget != nullptr && widget->isWindow() && class_name == u"QWidget") {
     return new QAccessibleWidget(widget, QAccessible::Window);

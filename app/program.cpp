@@ -86,6 +86,9 @@ QPoint window_corner(QSize screen) {
 
 void create_window() {
   install_accessible_roles();  // before the window has an interface for a screen reader
+  // The name a screen reader gives the application; the window's title, which ends with
+  // it, stays as it is.
+  QGuiApplication::setApplicationDisplayName(window_title);
   root = std::make_unique<QWidget>();
   root->setWindowTitle(window_title);
   const QScreen* screen = QGuiApplication::primaryScreen();

@@ -32,9 +32,31 @@ UniformDraw unpredictable_draw() {
   return draw_from(std::mt19937_64(seeds));
 }
 
-DeadEnd::DeadEnd(std::string_view word)
-    : std::runtime_error("тупик: у слова " + textform::quoted_for_message(word) +
-                         " нет продолжения, которое можно выбрать") {}
+namespace {
+
+std::string dead_end_reason(std::string_view word, std::size_t followers, std::int64_t weight_sum) {
+  const std::string named =
+      word.empty() ? std::string("пустого слова") : "слова " + textform::quoted_for_message(word);
+  std::string reason = "тупик: ";
+  if (followers == 0) {
+    reason += "у " + named + " нет продолжения";
+  } else {
+    reason += "веса продолжений " + named + " в сумме дают ";
+    textform::append_integer(reason, weight_sum);
+    reason += ", а нужно не меньше 2";
+  }
+  if (word.empty()) {
+    reason +=
+        " (пустое слово дают два пробела подряд, пробел в начале или в конце текста и "
+        "пустой текст)";
+  }
+  return reason;
+}
+
+}  // namespace
+
+DeadEnd::DeadEnd(std::string_view word, std::size_t followers, std::int64_t weight_sum)
+    : std::runtime_error(dead_end_reason(word, followers, weight_sum)) {}
 
 std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace) {
   if (trace.active()) {
@@ -48,7 +70,7 @@ std::size_t choice(const ChainPart& part, UniformDraw& draw, TraceWriter& trace)
   // the smallest number is 1: below a total of 2 nothing is ever taken.
   std::int64_t total = 0;
   for (const Follower& follower : part.followers) total += follower.weight;
-  if (total < 2) throw DeadEnd(part.word);
+  if (total < 2) throw DeadEnd(part.word, part.followers.size(), total);
 
   while (true) {
     const auto choice_builder = static_cast<std::int64_t>(draw(1, 100));

@@ -52,10 +52,14 @@ using UniformDraw = std::function<std::size_t(std::size_t low, std::size_t high)
 
 // The walk reached a part whose weights cannot take any number from 1 to 100: no
 // followers at all, or weights that add up to less than 2. what() is one short line
-// in Russian that names the part's word, cut as textform::quoted_for_message cuts it.
+// in Russian that names the part's word, cut as textform::quoted_for_message cuts it,
+// and says which of the two it is, with the sum; the empty word is called so, with
+// where it comes from:
+//   тупик: у слова 'b' нет продолжения
+//   тупик: веса продолжений слова 'b' в сумме дают 1, а нужно не меньше 2
 class DeadEnd : public std::runtime_error {
  public:
-  explicit DeadEnd(std::string_view word);
+  DeadEnd(std::string_view word, std::size_t followers, std::int64_t weight_sum);
 };
 
 // Draws a follower of `part` by weight and returns its position among the part's

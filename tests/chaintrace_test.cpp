@@ -390,7 +390,7 @@ TEST(Chaintrace, OptionValuesAreDecimalWholeNumbers) {
        .text = "b",
        .status = 1,
        .out = dead_end_on_b,
-       .err = "chaintrace: тупик: у слова 'b' нет продолжения, которое можно выбрать\n"},
+       .err = "chaintrace: тупик: у слова 'b' нет продолжения\n"},
       {.option = "--times", .value = "0", .text = "a a", .status = 0, .out = "", .err = ""},
       {.option = "--times",
        .value = "003",

@@ -110,21 +110,35 @@ TEST(Choice, RedrawsWithoutRepeatingTheWeightList) {
   EXPECT_EQ(out, "[33, 33, 33]\n");
 }
 
-TEST(Choice, DeadEndsFailWithTheWordNamed) {
+TEST(Choice, DeadEndsFailWithTheWordNamedAndTheReasonSaid) {
   // The word as messages quote it: whole when short, a huge one by its first characters
-  // and its length, so that the report stays one short line.
+  // and its length, so that the report stays one short line. No followers and too small
+  // a sum read differently, and the empty word is called so, with where it comes from.
+  const std::string empty_word_origin =
+      " (пустое слово дают два пробела подряд, пробел в начале или в конце текста и пустой текст)";
   const struct {
     std::vector<int> weights;
     std::string word;
-    std::string named;
+    std::string reason;
   } cases[] = {
-      {.weights = {}, .word = "it's\n", .named = "\"it's\\n\""},
-      {.weights = {1}, .word = "it's\n", .named = "\"it's\\n\""},
-      {.weights = {0, 1}, .word = "it's\n", .named = "\"it's\\n\""},
-      {.weights = {0, 0, 0}, .word = "it's\n", .named = "\"it's\\n\""},
+      {.weights = {}, .word = "it's\n", .reason = "у слова \"it's\\n\" нет продолжения"},
+      {.weights = {1},
+       .word = "it's\n",
+       .reason = "веса продолжений слова \"it's\\n\" в сумме дают 1, а нужно не меньше 2"},
+      {.weights = {0, 1},
+       .word = "b",
+       .reason = "веса продолжений слова 'b' в сумме дают 1, а нужно не меньше 2"},
+      {.weights = {0, 0, 0},
+       .word = "b",
+       .reason = "веса продолжений слова 'b' в сумме дают 0, а нужно не меньше 2"},
+      {.weights = {}, .word = "", .reason = "у пустого слова нет продолжения" + empty_word_origin},
+      {.weights = {1},
+       .word = "",
+       .reason = "веса продолжений пустого слова в сумме дают 1, а нужно не меньше 2" +
+                 empty_word_origin},
       {.weights = {},
        .word = std::string(1000000, 'x'),
-       .named = "'" + std::string(59, 'x') + "…' (1000000 символов)"},
+       .reason = "у слова '" + std::string(59, 'x') + "…' (1000000 символов) нет продолжения"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "weights " << testing::PrintToString(c.weights)
@@ -137,8 +151,7 @@ TEST(Choice, DeadEndsFailWithTheWordNamed) {
       (void)markov::choice(part, no_draws, trace);
       ADD_FAILURE() << "no dead end";
     } catch (const markov::DeadEnd& dead_end) {
-      EXPECT_EQ(std::string(dead_end.what()),
-                "тупик: у слова " + c.named + " нет продолжения, которое можно выбрать");
+      EXPECT_EQ(std::string(dead_end.what()), "тупик: " + c.reason);
     }
   }
   TraceWriter trace = TraceWriter::discarding();

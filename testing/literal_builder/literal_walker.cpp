@@ -104,7 +104,7 @@ std::size_t choice(std::vector<Value> inputs, markov::UniformDraw& draw, std::st
     // 5. and 6. Drawn again while some number can be taken.
     std::int64_t total = 0;
     for (const int weight : w) total += weight;
-    if (total < 2) throw markov::DeadEnd(word);
+    if (total < 2) throw markov::DeadEnd(word, w.size(), total);
   }
 }
 

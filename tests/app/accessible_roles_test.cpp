@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "app/program.h"
 #include "testing/window_fixture.h"
@@ -27,6 +28,12 @@ class AccessibleRolesTest : public QObject {
     QVERIFY(window != nullptr);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Ольмирон"));
+    // The application is known by the program's name, not by its executable's.
+    const QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application != nullptr);
+    QCOMPARE(application->role(), QAccessible::Application);
+    QCOMPARE(application->text(QAccessible::Name), QStringLiteral("Ольмирон"));
+    QCOMPARE(olmiron::root->windowHandle()->title(), QStringLiteral("Ольмирон"));
     // Its widgets are still what Qt makes them.
     QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::button)->role(), QAccessible::Button);
     QCOMPARE(QAccessible::queryAccessibleInterface(olmiron::changer)->role(),

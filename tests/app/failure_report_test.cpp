@@ -285,19 +285,28 @@ class FailureReportTest : public QObject {
 
   void failureShowsInANoticeBelowTheWidgets_data() {
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("word");
-    QTest::newRow("the empty word") << QString() << QStringLiteral("''");
+    QTest::addColumn<QString>("word");  // and the reason after it
+    // The empty word is called so, and where it comes from is said.
+    QTest::newRow("the empty word")
+        << QString()
+        << QStringLiteral(
+               "пустого слова нет продолжения (пустое слово дают два пробела подряд, "
+               "пробел в начале или в конце текста и пустой текст)");
     QTest::newRow("markup, shown as typed")
-        << QStringLiteral("<b>x</b>") << QStringLiteral("'<b>x</b>'");
+        << QStringLiteral("<b>x</b>") << QStringLiteral("слова '<b>x</b>' нет продолжения");
     const QString long_word(70, u'Щ');
     // Messages cut a long word after 60 characters of its quoted form and give its length.
     QTest::newRow("a word longer than a line")
-        << long_word << u'\'' + long_word.left(59) + QStringLiteral("…' (70 символов)");
+        << long_word
+        << QStringLiteral("слова '") + long_word.left(59) +
+               QStringLiteral("…' (70 символов) нет продолжения");
     // ... and after 120 bytes, which four-byte characters reach first.
     QString emoji;
     for (int i = 0; i < 70; ++i) emoji += QStringLiteral("\U0001f600");
     QTest::newRow("a word of four-byte characters")
-        << emoji << u'\'' + emoji.left(qsizetype{2} * 29) + QStringLiteral("…' (70 символов)");
+        << emoji
+        << QStringLiteral("слова '") + emoji.left(qsizetype{2} * 29) +
+               QStringLiteral("…' (70 символов) нет продолжения");
   }
   void failureShowsInANoticeBelowTheWidgets() {
     QApplication::processEvents();
@@ -319,9 +328,7 @@ class FailureReportTest : public QObject {
     const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 20);
     // Whole: the cut word leaves room for the rest of the reason.
-    QVERIFY2(lines.last().startsWith(u"olmiron: генерация не удалась: ") &&
-                 lines.last().contains(word) &&
-                 lines.last().endsWith(u" нет продолжения, которое можно выбрать"),
+    QVERIFY2(lines.last() == QStringLiteral("olmiron: генерация не удалась: тупик: у ") + word,
              qPrintable(reported));
 
     // The same text as the line, in one notice however many failures came, which a
