@@ -34,7 +34,7 @@ class NoticeAccessible : public QAccessibleWidget {
 class ApplicationAccessible : public QAccessibleApplication {
  public:
   [[nodiscard]] QString text(QAccessible::Text kind) const override {
-    const QString name = QGuiApplication::applicationDisplayName();
+    QString name = QGuiApplication::applicationDisplayName();
     if (kind == QAccessible::Name && !name.isEmpty()) return name;
     return QAccessibleApplication::text(kind);
   }

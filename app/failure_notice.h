@@ -24,7 +24,7 @@ class FailureNotice : public QWidget {
 
  public:
   // How long a notice stays up unless it is withdrawn first.
-  static constexpr std::chrono::milliseconds stay{8000};
+  static constexpr std::chrono::seconds stay{OLMIRON_NOTICE_SECONDS};
 
   // A hidden notice in `window`, which must have a layout by the time it shows.
   explicit FailureNotice(QWidget* window);

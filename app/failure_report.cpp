@@ -13,8 +13,8 @@
 #include <cstddef>
 
 #include "app/failure_notice.h"
-#include "app/program.h"
 #include "app/short_text.h"
+#include "textform/trace.h"
 
 namespace olmiron {
 
@@ -33,13 +33,13 @@ void write_all(int fd, std::string_view bytes) noexcept {
 
 // Shows a failure's text ("what failed: why") in the window's notice, made at the
 // first failure, below the footer.
-void show_failure_in_window(const QString& text) {
-  if (root == nullptr || message == nullptr) return;
-  auto* notice = root->findChild<FailureNotice*>(QString(), Qt::FindDirectChildrenOnly);
-  if (notice == nullptr) notice = new FailureNotice(root.get());
+void show_failure_in_window(QWidget* window, QWidget* footer, const QString& text) {
+  if (window == nullptr || footer == nullptr) return;
+  auto* notice = window->findChild<FailureNotice*>(QString(), Qt::FindDirectChildrenOnly);
+  if (notice == nullptr) notice = new FailureNotice(window);
   QString shown = text;
   if (!shown.isEmpty()) shown[0] = shown[0].toUpper();
-  notice->show_text(shown, message);
+  notice->show_text(shown, footer);
 }
 
 }  // namespace
@@ -57,7 +57,8 @@ std::string failure_text(std::string_view what, std::string_view reason) {
   return shortened_keeping_start(text, room);
 }
 
-void report_failure(std::string_view what, std::string_view reason) noexcept {
+void report_failure(textform::TraceWriter* trace, std::string_view what,
+                    std::string_view reason) noexcept {
   if (trace != nullptr) trace->flush();  // what the trace said comes before the report
   report_failure_without_trace(what, reason);
 }
@@ -76,14 +77,16 @@ void report_failure_without_trace(std::string_view what, std::string_view reason
   }
 }
 
-void report_failed_action(std::string_view what, std::string_view reason) {
-  report_failure(what, reason);
-  show_failure_in_window(QString::fromStdString(failure_text(what, reason)));
+void report_failed_action(const FailureScene& scene, std::string_view what,
+                          std::string_view reason) {
+  report_failure(scene.trace, what, reason);
+  show_failure_in_window(scene.window, scene.footer,
+                         QString::fromStdString(failure_text(what, reason)));
 }
 
-void clear_failure_in_window() {
-  if (root == nullptr) return;
-  auto* notice = root->findChild<FailureNotice*>(QString(), Qt::FindDirectChildrenOnly);
+void clear_failure_in_window(QWidget* window) {
+  if (window == nullptr) return;
+  auto* notice = window->findChild<FailureNotice*>(QString(), Qt::FindDirectChildrenOnly);
   if (notice != nullptr) notice->withdraw();
 }
 

@@ -10,6 +10,12 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
+namespace textform {
+class TraceWriter;
+}
+
 namespace olmiron {
 
 // The longest line, its line feed included, that the program writes on stderr.
@@ -23,22 +29,33 @@ inline constexpr std::size_t max_path_bytes = 120;
 [[nodiscard]] std::string failure_text(std::string_view what, std::string_view reason);
 
 // Writes "olmiron: " and failure_text(what, reason) as one line on stderr, after
-// flushing the program's trace (program.h), so that what the trace said comes first.
-// The line goes straight to descriptor 2; without memory for it, only what failed.
-void report_failure(std::string_view what, std::string_view reason) noexcept;
+// flushing `trace` (when not null), so that what the trace said comes first. The line
+// goes straight to descriptor 2; without memory for it, only what failed.
+void report_failure(textform::TraceWriter* trace, std::string_view what,
+                    std::string_view reason) noexcept;
 // The same line without flushing the trace first: for threads other than the one the
 // trace belongs to.
 void report_failure_without_trace(std::string_view what, std::string_view reason) noexcept;
 
-// Reports a failed action with report_failure(), and shows the same text, starting
-// with a capital letter, in the main window's failure notice (failure_notice.h): below
-// the footer `message`, for FailureNotice::stay unless the next action takes it down
-// first, and announced by a screen reader. The window has one notice, made at the first
-// failure: each failure takes the last one's place. Nothing shows without a window.
-void report_failed_action(std::string_view what, std::string_view reason);
+// Where a failed action is reported: the trace to flush first, and the window whose
+// notice shows it below `footer`, a child of `window`. Any of them may be null: then
+// nothing is flushed, or nothing shown.
+struct FailureScene {
+  textform::TraceWriter* trace = nullptr;
+  QWidget* window = nullptr;
+  QWidget* footer = nullptr;
+};
 
-// Takes down the failure notice, as every action does first. Does nothing when none is
-// shown.
-void clear_failure_in_window();
+// Reports a failed action with report_failure(), and shows the same text, starting
+// with a capital letter, in the window's failure notice (failure_notice.h): below the
+// footer, for FailureNotice::stay unless the next action takes it down first, and
+// announced by a screen reader. The window has one notice, made at the first failure:
+// each failure takes the last one's place.
+void report_failed_action(const FailureScene& scene, std::string_view what,
+                          std::string_view reason);
+
+// Takes down the failure notice of `window`, as every action does first. Does nothing
+// when none is shown or `window` is null.
+void clear_failure_in_window(QWidget* window);
 
 }  // namespace olmiron

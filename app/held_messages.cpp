@@ -39,6 +39,7 @@ bool holding_qt_messages = false;
 bool opening_display = false;  // the QApplication is being made
 std::vector<HeldMessage> held_qt_messages;
 std::thread::id main_thread;  // the one the trace belongs to
+textform::TraceWriter* main_trace = nullptr;
 
 // Image libraries print some of their errors themselves, not through Qt: libpng's
 // error handler writes "libpng error: ..." with fprintf(stderr). While messages are
@@ -94,7 +95,7 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
     const std::string_view what =
         opening_display ? "не удалось создать окно" : "критическая ошибка Qt";
     if (std::this_thread::get_id() == main_thread) {
-      report_failure(what, reason.toStdString());
+      report_failure(main_trace, what, reason.toStdString());
     } else {
       // The trace belongs to the main thread, which may be writing it right now.
       report_failure_without_trace(what, reason.toStdString());
@@ -113,9 +114,10 @@ void handle_qt_message(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
-void hold_qt_messages() {
+void hold_qt_messages(textform::TraceWriter& trace) {
   const std::lock_guard lock(qt_messages_lock);
   main_thread = std::this_thread::get_id();
+  main_trace = &trace;
   holding_qt_messages = true;
   opening_display = true;
   qt_own_handler = qInstallMessageHandler(handle_qt_message);

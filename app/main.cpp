@@ -21,7 +21,7 @@ int main(int /*argc*/, char* argv[]) {
   olmiron::trace = &stdout_trace;
   olmiron::write_banner();
 
-  olmiron::hold_qt_messages();  // no display: one line on stderr and status 1, no abort
+  olmiron::hold_qt_messages(stdout_trace);  // no display: one line on stderr and status 1, no abort
   // The program takes no arguments, and neither may Qt: its own options (-title,
   // -geometry, ...) would override the window's fixed title and place.
   int qt_argc = 1;

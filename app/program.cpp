@@ -184,6 +184,18 @@ bool start_up(std::chrono::seconds pause) {
   }
 }
 
+void report_failure(std::string_view what, std::string_view reason) noexcept {
+  report_failure(trace, what, reason);
+}
+
+void report_failed_action(std::string_view what, std::string_view reason) {
+  report_failed_action({.trace = trace, .window = root.get(), .footer = message}, what, reason);
+}
+
+void clear_failure_in_window() {
+  clear_failure_in_window(root.get());
+}
+
 void action() {
   clear_failure_in_window();
   try {

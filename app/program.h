@@ -16,12 +16,13 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 #include "app/failure_report.h"
 #include "app/held_messages.h"
-#include "app/result_label.h"
 #include "app/seed_text.h"
-#include "app/text_entry.h"
+#include "app/widgets/result_label.h"
+#include "app/widgets/text_entry.h"
 #include "markov/chain.h"
 #include "markov/generate.h"
 #include "textform/trace.h"
@@ -96,8 +97,14 @@ void create_widgets();
 // Neither lets an exception out: a failure leaves the label and `chain` as they were
 // and writes one line to stderr, after the trace is flushed. It also shows in the
 // window, in a notice below the footer with the same text, which a screen reader
-// announces; the next action, or eight seconds, take it down (report_failed_action in
-// failure_report.h). Both flush the trace when they end.
+// announces; the next action, or FailureNotice::stay, take it down (report_failed_action
+// in failure_report.h). Both flush the trace when they end.
+
+// The failure report (failure_report.h) on the program's trace and window: a failure
+// of start-up, a failed action, and the notice taken down as every action does first.
+void report_failure(std::string_view what, std::string_view reason) noexcept;
+void report_failed_action(std::string_view what, std::string_view reason);
+void clear_failure_in_window();
 
 // Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.
 void action();

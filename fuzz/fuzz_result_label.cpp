@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // olmiron::ResultLabel against a plain QLabel, on texts and operations that the input
-// chooses: the driver of the app.result_label_differential test
+// chooses: the driver of the widgets.result_label_differential test
 // (testing/result_label_differential), with the same small threshold of the measured
 // path. Any difference fails, its report on stderr.
 #include <cstddef>

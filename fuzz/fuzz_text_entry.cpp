@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // olmiron::TextEntry against a plain QLineEdit, on operations that the input chooses:
-// the driver of the app.text_entry_differential test (testing/text_entry_differential),
+// the driver of the widgets.text_entry_differential test (testing/text_entry_differential),
 // with the same small excerpt. Any difference fails, its report on stderr.
 #include <cstddef>
 #include <cstdint>

@@ -19,7 +19,7 @@
 #include <span>
 #include <string>
 
-#include "app/result_label.h"
+#include "app/widgets/result_label.h"
 #include "testing/widget_differential.h"
 
 namespace differential {

@@ -18,7 +18,7 @@
 #include <span>
 #include <string>
 
-#include "app/text_entry.h"
+#include "app/widgets/text_entry.h"
 
 namespace differential {
 

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <random>
 
-#include "app/code_points.h"
+#include "app/widgets/code_points.h"
 
 namespace differential {
 

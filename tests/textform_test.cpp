@@ -126,6 +126,34 @@ TEST(TextForm, WordsInMessagesAreCutAfterSixtyCharacters) {
   }
 }
 
+// The noun after a count agrees with it as Russian has it: by the last digit, except
+// for the teens, at every hundred.
+TEST(TextForm, CharactersPhraseAgreesWithItsCount) {
+  const struct {
+    std::size_t count;
+    const char* noun;
+  } cases[] = {
+      {.count = 0, .noun = "символов"},       {.count = 1, .noun = "символ"},
+      {.count = 2, .noun = "символа"},        {.count = 4, .noun = "символа"},
+      {.count = 5, .noun = "символов"},       {.count = 11, .noun = "символов"},
+      {.count = 12, .noun = "символов"},      {.count = 13, .noun = "символов"},
+      {.count = 14, .noun = "символов"},      {.count = 15, .noun = "символов"},
+      {.count = 21, .noun = "символ"},        {.count = 22, .noun = "символа"},
+      {.count = 23, .noun = "символа"},       {.count = 24, .noun = "символа"},
+      {.count = 25, .noun = "символов"},      {.count = 101, .noun = "символ"},
+      {.count = 102, .noun = "символа"},      {.count = 103, .noun = "символа"},
+      {.count = 104, .noun = "символа"},      {.count = 105, .noun = "символов"},
+      {.count = 111, .noun = "символов"},     {.count = 112, .noun = "символов"},
+      {.count = 114, .noun = "символов"},     {.count = 121, .noun = "символ"},
+      {.count = 1'012, .noun = "символов"},   {.count = 1'022, .noun = "символа"},
+      {.count = 1'000'001, .noun = "символ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    EXPECT_EQ(textform::characters_phrase(c.count), std::to_string(c.count) + ' ' + c.noun);
+  }
+}
+
 TEST(TextForm, IntegersAndLists) {
   std::string out;
   textform::append_integer(out, 0);

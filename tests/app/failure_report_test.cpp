@@ -230,6 +230,11 @@ class FailureReportTest : public QObject {
     QVERIFY(reported.startsWith(u"olmiron: генерация не удалась: тупик ж"));
     QVERIFY(reported.endsWith(u"…\n"));
     QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // no character split
+
+    // A carriage return breaks a terminal's line too, alone or before a line feed.
+    StderrToFile errors;
+    olmiron::report_failure("генерация не удалась", "тупик\rж\r\nз");
+    QCOMPARE(errors.text(), QStringLiteral("olmiron: генерация не удалась: тупик ж  з\n"));
   }
 
   // The cap of a report line (max_report_bytes, its line feed included) holds to the
@@ -543,9 +548,10 @@ class FailureReportTest : public QObject {
     QVERIFY(pointer_to(olmiron::root.get(), QPoint(-40, -40), false));
     QTest::qWait(1500);
     QCOMPARE(shown_notice(), notice);
-    // ... and then it goes by itself, after about eight seconds.
+    // ... and then it goes by itself, after FailureNotice::stay, give or take a second.
     QTRY_VERIFY_WITH_TIMEOUT(shown_notice() == nullptr, 30'000);
-    QVERIFY2(since_failure.elapsed() >= 7'000,
+    const std::chrono::milliseconds stay = olmiron::FailureNotice::stay;
+    QVERIFY2(since_failure.elapsed() >= stay.count() - 1'000,
              qPrintable(QString::number(since_failure.elapsed())));
   }
 

@@ -86,6 +86,13 @@ check_quiet("desktop-file-validate has something to say about ${entry}" "." ${de
 require_tool(appstreamcli appstreamcli)
 check_quiet("appstreamcli rejects the metainfo" "(^|\n)[EW]:"
             ${appstreamcli} validate --no-net "${PREFIX}/share/metainfo/ru.olmiron.olmiron.metainfo.xml")
+# The AppStream data names the desktop entry it launches by the entry's installed name.
+file(READ "${PREFIX}/share/metainfo/ru.olmiron.olmiron.metainfo.xml" metainfo)
+string(REGEX MATCHALL "<launchable type=\"desktop-id\">[^<]*</launchable>" launchables "${metainfo}")
+get_filename_component(entry_name "${entry}" NAME)
+if(NOT launchables STREQUAL "<launchable type=\"desktop-id\">${entry_name}</launchable>")
+  message(FATAL_ERROR "the metainfo launches ${launchables}, the entry installed is ${entry_name}")
+endif()
 require_tool(man man)
 # The page itself goes to the output; any warning would be on the error stream.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80

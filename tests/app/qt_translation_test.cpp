@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/text_entry.h"
+#include "app/widgets/text_entry.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "app/program.h"
-#include "app/result_label_accessible.h"
+#include "app/widgets/accessible_text.h"
 #include "testing/window_fixture.h"
 
 using fixtures::change_chain_to;

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window's wiring, driven in-process on its real widgets: the start-up steps
-// without the pause, the window's place and layout, and the two actions end to end
+// without the pause, the window's place and layout (a result wider than the window
+// among them), and the two actions end to end
 // through clicks, keys and the keyboard's focus order, with the trace captured and
 // stderr caught.
 #include <fcntl.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "testing/ink_check.h"
 #include "testing/stderr_to_file.h"
 #include "testing/window_fixture.h"
 #include "textform/trace.h"
@@ -32,6 +34,7 @@
 using fixtures::change_chain_to;
 using fixtures::press_generate;
 using fixtures::StderrToFile;
+using olmiron::ResultLabel;
 
 namespace {
 
@@ -49,6 +52,19 @@ QStringList shown_words() {
   const QString text = olmiron::answerr->text();
   if (!text.startsWith(u"['") || !text.endsWith(u"']")) return {};
   return text.mid(2, text.size() - 4).split(QStringLiteral("', '"));
+}
+
+// The topmost row with ink within the result label's rows, from first_column up to
+// end_column, or -1.
+int top_ink_row(const QImage& window, int first_column, int end_column) {
+  const QRect rows = olmiron::answerr->geometry();
+  return fixtures::top_ink_row(
+      window, QRect(QPoint(first_column, rows.top()), QPoint(end_column - 1, rows.bottom())));
+}
+
+QImage grab_window() {
+  QApplication::processEvents();  // the layout places the label at its new size
+  return olmiron::root->grab().toImage();
 }
 
 // The widget a key goes to.
@@ -142,6 +158,73 @@ class WindowTest : public QObject {
       previous_bottom = widget->geometry().bottom();
     }
     QVERIFY2(previous_bottom < 200, "the widgets stay at the top, the free space below");
+  }
+
+  // Nine long words through the real actions: the label is one line, centred, at its
+  // natural size, wider than the window, and paints the middle of the result out to
+  // both edges instead of wrapping it or painting nothing.
+  void longWordsShowTheResultsMiddleOnOneLine_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::addColumn<bool>("measured");
+    QTest::newRow("words of 150 characters: the plain label") << 150 << false;
+    QTest::newRow("words of a million characters: the measured label") << 1'000'000 << true;
+  }
+  void longWordsShowTheResultsMiddleOnOneLine() {
+    QFETCH(int, word_length);
+    QFETCH(bool, measured);
+    const int one_line = olmiron::answerr->height();
+    const QString word(word_length, u'x');
+    window_.discard_trace();  // the trace of such words runs to tens of megabytes
+    change_chain_to(word + u' ' + QString(word_length, u'y') + u' ' + word);
+    press_generate();
+    window_.capture_trace();
+    const QString result = olmiron::answerr->text();
+    QCOMPARE(result.size(), 9 * word_length + 9 * 2 + 8 * 2 + 2);
+    QVERIFY(result.startsWith(u"['"));
+    QCOMPARE(result.size() > ResultLabel::long_text_characters, measured);
+
+    const QImage window = grab_window();  // after the layout has reacted to the wider label
+    QCOMPARE(window.size(), QSize(400, 300));
+    QCOMPARE(olmiron::root->size(), QSize(400, 300));
+    QCOMPARE(olmiron::answerr->height(), one_line);
+    QCOMPARE(olmiron::answerr->size(), olmiron::answerr->sizeHint());
+    QVERIFY(olmiron::answerr->width() > 400);
+    QVERIFY(qAbs(olmiron::answerr->geometry().center().x() - 200) <= 1);
+    QVERIFY2(top_ink_row(window, 0, 6) >= 0, "the result reaches the left edge");
+    QVERIFY2(top_ink_row(window, 394, 400) >= 0, "the result reaches the right edge");
+  }
+
+  // A result of words that look like markup, through the real actions, is shown as
+  // typed.
+  void markupIsShownAsTyped() {
+    change_chain_to(QStringLiteral("<b>x</b> <b>x</b>"));
+    press_generate();
+    const QString shown = olmiron::answerr->text();
+    QCOMPARE(shown, QStringLiteral("['<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>', "
+                                   "'<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>']"));
+    // Rendered as markup, the tags would vanish and the label would need far less room.
+    const int literal_width = olmiron::answerr->fontMetrics().horizontalAdvance(shown);
+    QVERIFY(olmiron::answerr->sizeHint().width() >= literal_width);
+  }
+
+  // A long pasted text with tabs, line breaks and Cyrillic reaches the chain whole
+  // through the entry and the change button.
+  void pastedTextReachesTheChainWhole() {
+    // 100,000 characters with tabs, line breaks and Cyrillic, and one space: two words.
+    const QString piece = QStringLiteral("ab\tв\nг\r");
+    QString half;
+    while (half.size() < 50'000) half += piece;
+    half.truncate(50'000);
+    const QString text = half + u' ' + half.sliced(1) + u'x';
+    QCOMPARE(text.size(), 100'001);
+    QGuiApplication::clipboard()->setText(text);
+    olmiron::changer->setFocus();
+    olmiron::changer->paste();
+    QCOMPARE(olmiron::changer->text(), text);
+    QTest::mouseClick(olmiron::change, Qt::LeftButton);
+    QCOMPARE(olmiron::chain.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(olmiron::chain[0].word), half);
+    QCOMPARE(QString::fromStdString(olmiron::chain[1].word), half.sliced(1) + u'x');
   }
 
   void generateShowsNineWordsOfTheSeedChain() {

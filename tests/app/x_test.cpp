@@ -137,7 +137,7 @@ class XTest : public QObject {
   WId window_ = 0;
   StartupNotifications notifications_;
 
-  QByteArray stdout_so_far() {
+  QByteArray stdoutSoFar() {
     QFile out(QDir(folder_.path()).filePath(QStringLiteral("stdout")));
     return out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
   }
@@ -179,7 +179,7 @@ class XTest : public QObject {
     bool is_number = false;
     window_ = found.trimmed().split(u'\n').value(0).toULongLong(&is_number);
     QVERIFY2(is_number, qPrintable(found));
-    const QByteArray out = stdout_so_far();
+    const QByteArray out = stdoutSoFar();
     QVERIFY(out.startsWith(
         "Запуск Фурмекс 2.0 Quorbel...\nСЕЙЧАС БУДЕТ ЗАГРУЗКА! ТАК И ДОЛЖНО БЫТЬ!\n"));
     QVERIFY(out.endsWith(" chain\n"));
@@ -227,14 +227,14 @@ class XTest : public QObject {
       same = now == before ? same + 1 : 0;
       before = std::move(now);
     }
-    const qsizetype traced = stdout_so_far().size();
+    const qsizetype traced = stdoutSoFar().size();
 
     // A late repaint of the focus changes the picture too, so the press counts only once
     // the program has also said that it generates.
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     QElapsedTimer waited;
     waited.start();
-    while (!stdout_so_far().mid(traced).startsWith("генерируем...\n") || grab() == before) {
+    while (!stdoutSoFar().mid(traced).startsWith("генерируем...\n") || grab() == before) {
       QVERIFY2(waited.elapsed() < 20'000,
                "the program did not generate, or the window did not change, after Space");
       QThread::msleep(50);

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/result_items.h"
-#include "app/result_runs.h"
+#include "app/widgets/result_items.h"
+#include "app/widgets/result_runs.h"
 
 class QMenu;
 class QPainter;
@@ -29,28 +29,21 @@ namespace olmiron {
 [[nodiscard]] QString tooltip_text(const QString& text, qsizetype line_characters,
                                    qsizetype max_characters);
 
-// A QLabel for results of any length. Up to long_text_characters it is a plain
-// selectable QLabel. Beyond that QLabel's own layout (a QTextDocument laid out in full
-// for every size hint and paint, seconds for a megabyte, and blank past the 2^24
-// pixels a widget can be wide) is left out: the label lays its text out as runs once
-// per setText (ResultRuns: O(n), one table look-up per character of a plain script)
-// and paints only the runs that the paint event exposes (O(log n) to find them). Its
-// width is then the text's, up to the widest a widget may be, and the text stays
-// centred on it either way. Keyboard select-all, double-click and the context menu
-// select and copy all of a long text; what it gives up is selecting part of it with
-// the mouse, kerning in scripts that need no shaping, the reordering of mixed
-// directions inside one word across its runs (a word runs in its first strong
-// direction), and tab stops (control characters are drawn as spaces).
+// A selectable one-line QLabel for results of any length, cheap to set and paint
+// however long the text. Up to long_text_characters QLabel draws it; past that the
+// label lays it out as runs once per setText (ResultRuns) and paints only the exposed
+// runs. Either way the label is as wide as the text (up to the widest a widget may be),
+// each quoted word is drawn in its own direction with the list left to right, and
+// text(), selectedText(), every copy, drag and the X11 selection are the text itself.
+// A long text is selected whole or not at all (select-all, double-click, the menu), and
+// is drawn without kerning where no shaping is needed and with control characters as
+// spaces. With the keyboard focus the label frames the part its parent shows, and a
+// text the parent cuts off shows whole in a tooltip until the focus leaves or Escape. A
+// screen reader gets a static text named by accessible_name_of(), with the whole text
+// behind its text interface.
 //
-// On both paths each quoted word of a result is drawn in its own direction and the
-// list left to right, so that words stay in the order generated. The plain QLabel is
-// given the text with each word embedded in its direction (directed_text()), while
-// text(), the "text" property, selectedText(), every copy and the X11 selection are
-// the text itself. A screen reader gets the label as a static text named by the
-// result's start and length, with the whole result behind its text interface
-// (result_label_accessible.h). With the keyboard focus the label draws a focus frame
-// on the part the window shows, and a result cut off by the window shows whole, as on
-// hovering, in a tooltip that stays until the focus leaves or Escape is pressed.
+//   auto* label = new ResultLabel(QString(), parent);
+//   label->setText(QStringLiteral("['a', 'שלום']"));  // label->text() == "['a', 'שלום']"
 //
 // setText, clear, text, selectedText and hasSelectedText hide QLabel's: call them
 // through a ResultLabel pointer.
@@ -121,6 +114,9 @@ class ResultLabel : public QLabel {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // Makes QAccessible give each ResultLabel the label's own interface, once however
+  // often called (result_label_accessible.cpp).
+  static void installAccessibility();
   void selectAll();
   void copySelection();
   void keepClipboardExact(QClipboard::Mode mode);

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The result label: a result of any length stays one line at the window's top, centred
-// on its middle and cut off at the window's edges rather than wrapped, on the plain
+// The result label, made alone in a plain parent of the window's size: a result of any
+// length stays one line, centred on its middle and cut off at the parent's edges, on the plain
 // QLabel path and on the measured one past ResultLabel::long_text_characters; it is drawn
 // as measured in any script, its words in the order generated whatever their
 // direction; it is copied, dragged and read out as the text itself, shows as typed,
 // shows the keyboard focus, and a cut-off result shows whole in its tooltip, on hovering
 // and with the keyboard focus.
+#include "app/widgets/result_label.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -28,28 +30,25 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "testing/ink_check.h"
-#include "testing/window_fixture.h"
+#include "tests/widgets/plain_parent.h"
 #include "textform/textform.h"
 
-using fixtures::change_chain_to;
-using fixtures::press_generate;
 using olmiron::ResultLabel;
 
 namespace {
 
 // The topmost row with ink within the label's rows, from first_column up to end_column,
 // or -1.
-int top_ink_row(const QImage& window, int first_column, int end_column) {
-  const QRect rows = olmiron::answerr->geometry();
+int top_ink_row(const ResultLabel* label, const QImage& parent, int first_column, int end_column) {
+  const QRect rows = label->geometry();
   return fixtures::top_ink_row(
-      window, QRect(QPoint(first_column, rows.top()), QPoint(end_column - 1, rows.bottom())));
+      parent, QRect(QPoint(first_column, rows.top()), QPoint(end_column - 1, rows.bottom())));
 }
 
-QImage grab_window() {
-  QApplication::processEvents();  // the layout places the label at its new size
-  return olmiron::root->grab().toImage();
+QImage grab_parent(const ResultLabel* label) {
+  QApplication::processEvents();  // the parent places the label at its new size
+  return label->parentWidget()->grab().toImage();
 }
 
 QString accessible_name(QWidget* widget) {
@@ -69,11 +68,11 @@ QStringList tooltip_lines(const QString& rich) {
   return document.toPlainText().split(u'\n');
 }
 
-QString shown_tooltip_for_label() {
+QString shown_tooltip_for(ResultLabel* label) {
   QToolTip::hideText();
-  const QPoint inside = olmiron::answerr->mapFromParent(QPoint(200, olmiron::answerr->y() + 2));
-  QHelpEvent help(QEvent::ToolTip, inside, olmiron::answerr->mapToGlobal(inside));
-  QApplication::sendEvent(olmiron::answerr, &help);
+  const QPoint inside = label->mapFromParent(QPoint(200, label->y() + 2));
+  QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
+  QApplication::sendEvent(label, &help);
   return QToolTip::text();
 }
 
@@ -85,10 +84,9 @@ QString word_list_of(const QStringList& words) {
   return QString::fromStdString(textform::word_list(utf8));
 }
 
-// The part of the label that the window shows, in the label's coordinates.
-QRect shown_part() {
-  const ResultLabel* label = olmiron::answerr;
-  return label->rect() & QRect(label->mapFromParent(QPoint(0, 0)), olmiron::root->size());
+// The part of the label that the parent shows, in the label's coordinates.
+QRect shown_part(const ResultLabel* label) {
+  return label->rect() & QRect(label->mapFromParent(QPoint(0, 0)), label->parentWidget()->size());
 }
 
 // The first and the last column of `image` with ink, or -1 and -1.
@@ -124,60 +122,32 @@ void drag_across(QWidget* widget, QPoint from, QPoint to) {
 }
 
 // The tooltip with the whole result that the keyboard focus brings up, when it is up.
-QLabel* whole_result_tip() {
-  auto* tip = olmiron::answerr->findChild<QLabel*>(QStringLiteral("whole_result_tip"));
+QLabel* whole_result_tip(const ResultLabel* label) {
+  auto* tip = label->findChild<QLabel*>(QStringLiteral("whole_result_tip"));
   return tip != nullptr && tip->isVisible() ? tip : nullptr;
 }
 
 }  // namespace
 
+using widget_tests::PlainParent;
+
 class ResultLabelTest : public QObject {
   Q_OBJECT
 
-  fixtures::WindowFixture window_;
+  std::unique_ptr<PlainParent> parent_;
+  ResultLabel* label_ = nullptr;
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
-  }
   void init() {
-    QVERIFY(window_.open());
-    QApplication::processEvents();
+    parent_ = std::make_unique<PlainParent>();
+    label_ = parent_->label;
+    parent_->show();
+    parent_->next->setFocus();  // as the window's focus starts on the button after the label
+    QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
   }
-  void cleanup() { window_.close(); }
-
-  // Nine long words through the real actions: the label is one line, centred, at its
-  // natural size, wider than the window, and paints the middle of the result out to
-  // both edges instead of wrapping it or painting nothing.
-  void longWordsShowTheResultsMiddleOnOneLine_data() {
-    QTest::addColumn<int>("word_length");
-    QTest::addColumn<bool>("measured");
-    QTest::newRow("words of 150 characters: the plain label") << 150 << false;
-    QTest::newRow("words of a million characters: the measured label") << 1'000'000 << true;
-  }
-  void longWordsShowTheResultsMiddleOnOneLine() {
-    QFETCH(int, word_length);
-    QFETCH(bool, measured);
-    const int one_line = olmiron::answerr->height();
-    const QString word(word_length, u'x');
-    window_.discard_trace();  // the trace of such words runs to tens of megabytes
-    change_chain_to(word + u' ' + QString(word_length, u'y') + u' ' + word);
-    press_generate();
-    window_.capture_trace();
-    const QString result = olmiron::answerr->text();
-    QCOMPARE(result.size(), 9 * word_length + 9 * 2 + 8 * 2 + 2);
-    QVERIFY(result.startsWith(u"['"));
-    QCOMPARE(result.size() > ResultLabel::long_text_characters, measured);
-
-    const QImage window = grab_window();  // after the layout has reacted to the wider label
-    QCOMPARE(window.size(), QSize(400, 300));
-    QCOMPARE(olmiron::root->size(), QSize(400, 300));
-    QCOMPARE(olmiron::answerr->height(), one_line);
-    QCOMPARE(olmiron::answerr->size(), olmiron::answerr->sizeHint());
-    QVERIFY(olmiron::answerr->width() > 400);
-    QVERIFY(qAbs(olmiron::answerr->geometry().center().x() - 200) <= 1);
-    QVERIFY2(top_ink_row(window, 0, 6) >= 0, "the result reaches the left edge");
-    QVERIFY2(top_ink_row(window, 394, 400) >= 0, "the result reaches the right edge");
+  void cleanup() {
+    label_ = nullptr;
+    parent_.reset();
   }
 
   // Centred on its middle, not left-aligned, whichever way the label lays its text out.
@@ -195,62 +165,95 @@ class ResultLabelTest : public QObject {
     // ink as high as the capitals'.
     const QString text = QString(side, u'x') + QString(10, u'X') + QString(side, u'x');
     QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
-    olmiron::answerr->setText(text);
-    QImage window = grab_window();
-    const int capitals_top = top_ink_row(window, 195, 205);
-    const int letters_top = top_ink_row(window, 0, 100);
+    label_->setText(text);
+    QImage window = grab_parent(label_);
+    const int capitals_top = top_ink_row(label_, window, 195, 205);
+    const int letters_top = top_ink_row(label_, window, 0, 100);
     QVERIFY(capitals_top >= 0 && letters_top >= 0);
     QVERIFY2(capitals_top < letters_top, "the capitals are in the middle");
-    QCOMPARE(top_ink_row(window, 300, 400), letters_top);
+    QCOMPARE(top_ink_row(label_, window, 300, 400), letters_top);
 
     // Blank but for its two far ends: nothing at all shows, since only its middle fits.
-    olmiron::answerr->setText(u'W' + QString(2 * static_cast<qsizetype>(side), u' ') + u'W');
-    window = grab_window();
-    QCOMPARE(top_ink_row(window, 0, 400), -1);
-    QCOMPARE(olmiron::root->size(), QSize(400, 300));
+    label_->setText(u'W' + QString(2 * static_cast<qsizetype>(side), u' ') + u'W');
+    window = grab_parent(label_);
+    QCOMPARE(top_ink_row(label_, window, 0, 400), -1);
+    QCOMPARE(parent_->size(), QSize(400, 300));
   }
 
   void longResultIsCopiedAndReadOutWhole() {
     QString text = QStringLiteral("['<b>x</b>', '");
     text += QString(200'000, u'ж') + QStringLiteral("\t\n', 'конец']");
-    olmiron::answerr->setText(text);
-    QCOMPARE(olmiron::answerr->text(), text);
-    QCOMPARE(olmiron::answerr->property("text").toString(), text);
-    QCOMPARE(accessible_text(olmiron::answerr), text);
+    label_->setText(text);
+    QCOMPARE(label_->text(), text);
+    QCOMPARE(label_->property("text").toString(), text);
+    QCOMPARE(accessible_text(label_), text);
 
-    olmiron::answerr->setFocus();
-    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(olmiron::answerr->selectedText(), text);
+    label_->setFocus();
+    QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(label_->selectedText(), text);
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     // From the context menu, after a click has dropped the selection.
-    QTest::mouseClick(olmiron::answerr, Qt::LeftButton, {},
-                      QPoint(olmiron::answerr->width() / 2, 2));
-    QVERIFY(!olmiron::answerr->hasSelectedText());
+    QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(label_->width() / 2, 2));
+    QVERIFY(!label_->hasSelectedText());
     QGuiApplication::clipboard()->clear();
-    std::unique_ptr<QMenu> menu = olmiron::answerr->createContextMenu();
+    std::unique_ptr<QMenu> menu = label_->createContextMenu();
     QVERIFY(!menu->actions().at(0)->isEnabled());  // nothing to copy yet
     menu->actions().at(1)->trigger();              // select all
-    menu = olmiron::answerr->createContextMenu();
+    menu = label_->createContextMenu();
     menu->actions().at(0)->trigger();  // copy
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     // A short result afterwards is an ordinary selectable label again.
-    olmiron::answerr->setText(QStringLiteral("['a', 'b']"));
-    QVERIFY(olmiron::answerr->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-    QCOMPARE(olmiron::answerr->focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(grab_window().size(), QSize(400, 300));
-    QCOMPARE(olmiron::answerr->size(), olmiron::answerr->sizeHint());
-    QCOMPARE(accessible_name(olmiron::answerr), QStringLiteral("['a', 'b']"));
+    label_->setText(QStringLiteral("['a', 'b']"));
+    QVERIFY(label_->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QCOMPARE(label_->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(grab_parent(label_).size(), QSize(400, 300));
+    QCOMPARE(label_->size(), label_->sizeHint());
+    QCOMPARE(accessible_name(label_), QStringLiteral("['a', 'b']"));
 
     // Cleared while long, it is an empty ordinary label that paints.
-    olmiron::answerr->setText(text);
-    olmiron::answerr->clear();
-    QCOMPARE(olmiron::answerr->text(), QString());
-    QVERIFY(olmiron::answerr->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-    QCOMPARE(grab_window().size(), QSize(400, 300));
+    label_->setText(text);
+    label_->clear();
+    QCOMPARE(label_->text(), QString());
+    QVERIFY(label_->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    QCOMPARE(grab_parent(label_).size(), QSize(400, 300));
+  }
+
+  // A selection outlives the focus going to a popup (a menu) or another window, and
+  // goes when the focus moves on within the window, as QLabel's does, on either path.
+  void selectionOutlivesAPopupButNotTheFocusMovingOn_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("kept");
+    for (const int word_length : {10, 2'000}) {
+      const char* path = word_length > 1'000 ? "long" : "short";
+      const auto row = [&](const char* what, Qt::FocusReason reason, bool kept) {
+        QTest::addRow("%s, %s", path, what) << word_length << static_cast<int>(reason) << kept;
+      };
+      row("a popup", Qt::PopupFocusReason, true);
+      row("another window", Qt::ActiveWindowFocusReason, true);
+      row("Tab", Qt::TabFocusReason, false);
+      row("Shift+Tab", Qt::BacktabFocusReason, false);
+      row("a click elsewhere", Qt::MouseFocusReason, false);
+    }
+  }
+  void selectionOutlivesAPopupButNotTheFocusMovingOn() {
+    QFETCH(int, word_length);
+    QFETCH(int, reason);
+    QFETCH(bool, kept);
+    const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
+    QCOMPARE(text.size() > ResultLabel::long_text_characters, word_length > 1'000);
+    label_->setText(text);
+    label_->setFocus();
+    QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(label_->selectedText(), text);
+    QFocusEvent out(QEvent::FocusOut, static_cast<Qt::FocusReason>(reason));
+    QApplication::sendEvent(label_, &out);
+    QCOMPARE(label_->selectedText(), kept ? text : QString());
+    QCOMPARE(label_->hasSelectedText(), kept);
   }
 
   // A short result is selected and copied as the text itself as well, line breaks and
@@ -258,12 +261,12 @@ class ResultLabelTest : public QObject {
   // no selection after it.
   void shortResultIsSelectedAndCopiedAsTheTextPastLineBreaks() {
     const QString text = QStringLiteral("ab\r\ncd\r\n\u00A0e\n\u0436\U0001F600");
-    olmiron::answerr->setText(text);
-    olmiron::answerr->setFocus();
-    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(olmiron::answerr->selectedText(), text);
+    label_->setText(text);
+    label_->setFocus();
+    QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(label_->selectedText(), text);
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
     using Range = std::pair<qsizetype, qsizetype>;
@@ -275,10 +278,9 @@ class ResultLabelTest : public QObject {
     for (const auto& [asked, selected] :
          {Case{.asked = {4, 6}, .selected = {4, 6}}, Case{.asked = {8, 14}, .selected = {8, 14}},
           Case{.asked = {3, 6}, .selected = {2, 6}}, Case{.asked = {7, 7}, .selected = {0, 0}}}) {
-      olmiron::answerr->selectRange(asked.first, asked.second);
-      QCOMPARE(olmiron::answerr->selectionRange(), selected);
-      QCOMPARE(olmiron::answerr->selectedText(),
-               text.mid(selected.first, selected.second - selected.first));
+      label_->selectRange(asked.first, asked.second);
+      QCOMPARE(label_->selectionRange(), selected);
+      QCOMPARE(label_->selectedText(), text.mid(selected.first, selected.second - selected.first));
     }
   }
 
@@ -310,26 +312,26 @@ class ResultLabelTest : public QObject {
   }
 
   void cutOffResultShowsWholeOnHovering() {
-    olmiron::answerr->setText(QStringLiteral("['a', 'b']"));
-    grab_window();
-    QCOMPARE(shown_tooltip_for_label(), QString());  // fits: no tooltip
+    label_->setText(QStringLiteral("['a', 'b']"));
+    grab_parent(label_);
+    QCOMPARE(shown_tooltip_for(label_), QString());  // fits: no tooltip
 
     const QString word = QString(150, u'w');
     QString text = QStringLiteral("['<b>x</b>'");
     for (int i = 0; i < 8; ++i) text += QStringLiteral(", '") + word + u'\'';
     text += u']';
-    olmiron::answerr->setText(text);
-    grab_window();
-    QStringList lines = tooltip_lines(shown_tooltip_for_label());
+    label_->setText(text);
+    grab_parent(label_);
+    QStringList lines = tooltip_lines(shown_tooltip_for(label_));
     QVERIFY(lines.size() > 8);
     for (const QString& line : lines)
       QVERIFY(line.size() <= ResultLabel::max_tooltip_line_characters);
     // Whole, and as typed: the line breaks took only spaces.
     QCOMPARE(lines.join(QString()), QString(text).remove(u' '));
 
-    olmiron::answerr->setText(QString(3'000'000, u'q'));
-    grab_window();
-    lines = tooltip_lines(shown_tooltip_for_label());
+    label_->setText(QString(3'000'000, u'q'));
+    grab_parent(label_);
+    lines = tooltip_lines(shown_tooltip_for(label_));
     QVERIFY(lines.size() > 1);
     QVERIFY(lines.back().endsWith(u'…'));
     QCOMPARE(lines.join(QString()),
@@ -349,20 +351,20 @@ class ResultLabelTest : public QObject {
     QFETCH(int, word_length);
     QFETCH(bool, measured);
     const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
-    olmiron::answerr->setText(text);
+    label_->setText(text);
     QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
-    olmiron::root->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
-    const QImage unfocused = grab_window();
-    QVERIFY(olmiron::answerr->isCutOff());
-    QVERIFY(olmiron::button->hasFocus());
+    parent_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(parent_.get()));
+    const QImage unfocused = grab_parent(label_);
+    QVERIFY(label_->isCutOff());
+    QVERIFY(parent_->next->hasFocus());
 
     // The key's release goes where the focus now is, as the window system sends it.
-    QTest::keyPress(olmiron::button, Qt::Key_Backtab);
+    QTest::keyPress(parent_->next, Qt::Key_Backtab);
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Backtab);
-    QVERIFY(olmiron::answerr->hasFocus());
-    const QImage focused = grab_window();
-    const QRect shown = olmiron::answerr->geometry() & QRect(QPoint(0, 0), olmiron::root->size());
+    QVERIFY(label_->hasFocus());
+    const QImage focused = grab_parent(label_);
+    const QRect shown = label_->geometry() & QRect(QPoint(0, 0), parent_->size());
     const QRect edges[] = {
         QRect(shown.left(), shown.top(), 3, shown.height()),
         QRect(shown.right() - 2, shown.top(), 3, shown.height()),
@@ -380,38 +382,38 @@ class ResultLabelTest : public QObject {
 
     // The tooltip of a hover, up for as long as the focus stays, whatever keys do, at
     // the part of the label that shows, just below it.
-    const QLabel* tip = whole_result_tip();
+    const QLabel* tip = whole_result_tip(label_);
     QVERIFY2(tip != nullptr, "the whole result is up");
     QCOMPARE(tip->text(), olmiron::tooltip_text(text, ResultLabel::max_tooltip_line_characters,
                                                 ResultLabel::max_tooltip_characters));
-    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(olmiron::answerr, Qt::Key_Right);
+    QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(label_, Qt::Key_Right);
     QTest::qWait(300);
-    QCOMPARE(whole_result_tip(), tip);
-    const QRect label_shown(olmiron::root->mapToGlobal(shown.topLeft()), shown.size());
+    QCOMPARE(whole_result_tip(label_), tip);
+    const QRect label_shown(parent_->mapToGlobal(shown.topLeft()), shown.size());
     const QRect placed = tip->geometry();
     QVERIFY(placed.top() > label_shown.center().y() &&
             placed.top() <= label_shown.bottom() + 2 * label_shown.height() &&
             placed.left() <= label_shown.right() && placed.right() >= label_shown.left());
 
     // Escape takes it down, and so does the focus going; coming back brings it up.
-    QTest::keyClick(olmiron::answerr, Qt::Key_Escape);
-    QCOMPARE(whole_result_tip(), nullptr);
-    QTest::keyClick(olmiron::answerr, Qt::Key_Tab);
-    QVERIFY(olmiron::button->hasFocus());
-    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
-    QVERIFY(whole_result_tip() != nullptr);
-    QTest::keyClick(olmiron::answerr, Qt::Key_Tab);
-    QVERIFY(olmiron::button->hasFocus());
-    QCOMPARE(whole_result_tip(), nullptr);
-    QCOMPARE(grab_window().copy(shown), unfocused.copy(shown));
+    QTest::keyClick(label_, Qt::Key_Escape);
+    QCOMPARE(whole_result_tip(label_), nullptr);
+    QTest::keyClick(label_, Qt::Key_Tab);
+    QVERIFY(parent_->next->hasFocus());
+    QTest::keyClick(parent_->next, Qt::Key_Backtab);
+    QVERIFY(whole_result_tip(label_) != nullptr);
+    QTest::keyClick(label_, Qt::Key_Tab);
+    QVERIFY(parent_->next->hasFocus());
+    QCOMPARE(whole_result_tip(label_), nullptr);
+    QCOMPARE(grab_parent(label_).copy(shown), unfocused.copy(shown));
 
     // A result that fits needs none.
-    olmiron::answerr->setText(QStringLiteral("['a', 'b']"));
-    grab_window();
-    QTest::keyClick(olmiron::button, Qt::Key_Backtab);
-    QVERIFY(olmiron::answerr->hasFocus());
-    QCOMPARE(whole_result_tip(), nullptr);
+    label_->setText(QStringLiteral("['a', 'b']"));
+    grab_parent(label_);
+    QTest::keyClick(parent_->next, Qt::Key_Backtab);
+    QVERIFY(label_->hasFocus());
+    QCOMPARE(whole_result_tip(label_), nullptr);
   }
 
   // The X11 selection, which a middle click pastes, holds the text itself: after a
@@ -419,27 +421,27 @@ class ResultLabelTest : public QObject {
   void x11SelectionIsTheTextItself() {
     if (QGuiApplication::platformName() != u"xcb") {
       QSKIP(
-          "run through ctest's app.result_label_x on an X server: the offscreen platform "
+          "run through ctest's widgets.result_label_x on an X server: the offscreen platform "
           "has no X11 selection");
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     QVERIFY(clipboard->supportsSelection());
     const QString text = word_list_of({QStringLiteral("abc"), QStringLiteral("שלום"),
                                        QStringLiteral("123"), QStringLiteral("abc")});
-    olmiron::answerr->setText(text);
-    grab_window();
-    const QRect shown = shown_part();
+    label_->setText(text);
+    grab_parent(label_);
+    const QRect shown = shown_part(label_);
     const int y = shown.center().y();
-    drag_across(olmiron::answerr, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
-    const QString part = olmiron::answerr->selectedText();
+    drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+    const QString part = label_->selectedText();
     QVERIFY(part.size() > 4);
     QCOMPARE(clipboard->text(QClipboard::Selection), part);
 
     for (const QString& whole : {text, word_list_of(QStringList(9, QString(2'000, u'ש')))}) {
-      olmiron::answerr->setText(whole);
-      olmiron::answerr->setFocus();
+      label_->setText(whole);
+      label_->setFocus();
       clipboard->clear(QClipboard::Selection);
-      QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
       QCOMPARE(clipboard->text(QClipboard::Selection), whole);
     }
   }
@@ -459,14 +461,10 @@ class ResultLabelTest : public QObject {
     QFETCH(QString, word);
     QVERIFY2(!QFontDatabase::families(QFontDatabase::Devanagari).isEmpty(),
              "a font with Devanagari (fonts-lohit-deva; script/bootstrap installs it)");
-    window_.discard_trace();
-    change_chain_to(word + u' ' + word);
-    press_generate();
-    window_.capture_trace();
-    QCOMPARE(olmiron::answerr->text(), word_list_of(QStringList(9, word)));
-    QVERIFY(olmiron::answerr->text().size() > ResultLabel::long_text_characters);
-    grab_window();
-    ResultLabel* label = olmiron::answerr;
+    label_->setText(word_list_of(QStringList(9, word)));
+    QVERIFY(label_->text().size() > ResultLabel::long_text_characters);
+    grab_parent(label_);
+    ResultLabel* label = label_;
     const int height = label->height();
     const auto [first, unused] = ink_columns(label->grab(QRect(0, 0, 300, height)).toImage());
     const auto [unused_first, last] =
@@ -474,7 +472,7 @@ class ResultLabelTest : public QObject {
     QVERIFY2(first >= 0 && first <= 3, qPrintable(QString::number(first)));
     QVERIFY2(last >= 300 - 5, qPrintable(QString::number(last)));
 
-    const QRect shown = shown_part();
+    const QRect shown = shown_part(label_);
     const QImage whole = label->grab(shown).toImage();
     for (int x = shown.left(); x + 30 <= shown.right(); x += 37) {
       const QRect strip(x, 0, 30, height);
@@ -500,10 +498,10 @@ class ResultLabelTest : public QObject {
     const QString pad(padding, u' ');
     const QString text = word_list_of({pad, QString(8, QChar(0x0640)), QString(8, u'8'), pad});
     QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
-    olmiron::answerr->setText(text);
-    const QImage window = grab_window();
-    const QFontMetrics metrics = olmiron::answerr->fontMetrics();
-    const QRect label = olmiron::answerr->geometry();
+    label_->setText(text);
+    const QImage window = grab_parent(label_);
+    const QFontMetrics metrics = label_->fontMetrics();
+    const QRect label = label_->geometry();
     const int baseline = label.top() + (label.height() - metrics.height()) / 2 + metrics.ascent();
     const int top = baseline - metrics.capHeight();
     const int middle = baseline - metrics.xHeight() / 2;
@@ -528,33 +526,33 @@ class ResultLabelTest : public QObject {
         qPrintable(QStringLiteral("tatweels at %1, eights at %2").arg(tatweels_at).arg(eights_at)));
 
     // What leaves the label is the text itself, never a mark of how it is drawn.
-    QCOMPARE(olmiron::answerr->text(), text);
-    QCOMPARE(olmiron::answerr->property("text").toString(), text);
-    olmiron::answerr->setFocus();
-    QTest::keyClick(olmiron::answerr, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(olmiron::answerr->selectedText(), text);
+    QCOMPARE(label_->text(), text);
+    QCOMPARE(label_->property("text").toString(), text);
+    label_->setFocus();
+    QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(label_->selectedText(), text);
     QGuiApplication::clipboard()->clear();
-    QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
     QGuiApplication::clipboard()->clear();
-    olmiron::answerr->createContextMenu()->actions().at(0)->trigger();
+    label_->createContextMenu()->actions().at(0)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
     if (!measured) {
       // Part of it, with the mouse: a piece of the text as it stands, copied and dragged.
-      const QRect shown = shown_part();
+      const QRect shown = shown_part(label_);
       const int y = shown.center().y();
-      QTest::mouseClick(olmiron::answerr, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
-      QVERIFY(!olmiron::answerr->hasSelectedText());
-      drag_across(olmiron::answerr, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
-      const QString part = olmiron::answerr->selectedText();
+      QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
+      QVERIFY(!label_->hasSelectedText());
+      drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+      const QString part = label_->selectedText();
       QVERIFY(part.size() > 4);
       QVERIFY2(text.contains(part), qPrintable(part));
       QGuiApplication::clipboard()->clear();
-      QTest::keyClick(olmiron::answerr, Qt::Key_C, Qt::ControlModifier);
+      QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
       QCOMPARE(QGuiApplication::clipboard()->text(), part);
-      const QPoint on_selection = olmiron::answerr->characterRect(text.indexOf(u'8')).center();
-      drag_across(olmiron::answerr, on_selection, on_selection + QPoint(30, 0));
-      const QDrag* drag = olmiron::answerr->findChild<QDrag*>();
+      const QPoint on_selection = label_->characterRect(text.indexOf(u'8')).center();
+      drag_across(label_, on_selection, on_selection + QPoint(30, 0));
+      const QDrag* drag = label_->findChild<QDrag*>();
       QVERIFY2(drag != nullptr, "the selection is dragged");
       QCOMPARE(drag->mimeData()->text(), part);
       QCOMPARE(drag->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
@@ -576,6 +574,11 @@ class ResultLabelTest : public QObject {
         << huge
         << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (9000036 символов)");
     const QString plain_long = word_list_of(QStringList(9, QString(300, u'ж')));
+    // Characters are code points: an emoji is one, however many QChars it takes.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("120 emoji, whole") << emoji.repeated(120) << emoji.repeated(120);
+    QTest::newRow("121 emoji, their start and length")
+        << emoji.repeated(121) << emoji.repeated(60) + QStringLiteral("… (121 символ)");
     QTest::newRow("a result on the plain label, its start and length")
         << plain_long
         << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (2736 символов)");
@@ -583,8 +586,8 @@ class ResultLabelTest : public QObject {
   void screenReaderNamesTheResultShortAndReadsItWhole() {
     QFETCH(QString, text);
     QFETCH(QString, name);
-    olmiron::answerr->setText(text);
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(olmiron::answerr);
+    label_->setText(text);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label_);
     QVERIFY(accessible != nullptr);
     QCOMPARE(accessible->text(QAccessible::Name), name);
     QCOMPARE(accessible->role(), QAccessible::StaticText);
@@ -597,15 +600,13 @@ class ResultLabelTest : public QObject {
     QCOMPARE(read->text(0, static_cast<int>(text.size())), text);
   }
 
+  // Markup in a result is shown as typed: rendered, the tags would vanish and the label
+  // would need far less room.
   void markupIsShownAsTyped() {
-    change_chain_to(QStringLiteral("<b>x</b> <b>x</b>"));
-    press_generate();
-    const QString shown = olmiron::answerr->text();
-    QCOMPARE(shown, QStringLiteral("['<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>', "
-                                   "'<b>x</b>', '<b>x</b>', '<b>x</b>', '<b>x</b>']"));
-    // Rendered as markup, the tags would vanish and the label would need far less room.
-    const int literal_width = olmiron::answerr->fontMetrics().horizontalAdvance(shown);
-    QVERIFY(olmiron::answerr->sizeHint().width() >= literal_width);
+    const QString text = word_list_of(QStringList(9, QStringLiteral("<b>x</b>")));
+    label_->setText(text);
+    QCOMPARE(label_->text(), text);
+    QVERIFY(label_->sizeHint().width() >= label_->fontMetrics().horizontalAdvance(text));
   }
 };
 

@@ -4,7 +4,7 @@
 // The words of a result as the label finds them in its text, and the directed text the
 // plain label draws: each word embedded in its own direction, and the places of the
 // text and of the directed text mapped onto each other.
-#include "app/result_items.h"
+#include "app/widgets/result_items.h"
 
 #include <QString>
 #include <QTest>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/result_label.h"
+#include "app/widgets/result_label.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -30,9 +30,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/code_points.h"
-#include "app/drawn_text.h"
-#include "app/result_label_accessible.h"
+#include "app/widgets/accessible_text.h"
+#include "app/widgets/code_points.h"
+#include "app/widgets/drawn_text.h"
 
 namespace olmiron {
 
@@ -159,7 +159,7 @@ QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype m
 
 ResultLabel::ResultLabel(const QString& text, QWidget* parent, qsizetype long_text_characters)
     : QLabel(parent), long_text_characters_(long_text_characters) {
-  install_result_label_accessibility();
+  installAccessibility();
   // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
   setTextFormat(Qt::PlainText);
   // The result can be selected and copied, with the mouse or from the keyboard; Qt
@@ -188,7 +188,7 @@ void ResultLabel::setText(const QString& text) {
     }
     long_ = true;
     line_break_pairs_.clear();
-    runs_.lay_out(text_, items_, font());
+    runs_.layOut(text_, items_, font());
     QLabel::setText(text_);  // shares the text: QLabel neither lays it out nor draws it
     updateGeometry();
   } else {
@@ -269,7 +269,7 @@ QRect ResultLabel::characterRect(qsizetype index) const {
   qreal from = 0;
   qreal to = 0;
   if (long_) {
-    std::tie(from, to) = runs_.character_span(text_, index);
+    std::tie(from, to) = runs_.characterSpan(text_, index);
   } else {
     const PlainLine plain(QLabel::text(), font());
     // The character stands after the marks at its place.
@@ -287,7 +287,7 @@ QRect ResultLabel::characterRect(qsizetype index) const {
 
 qsizetype ResultLabel::characterAt(QPoint point) const {
   const qreal x = point.x() - lineRect().left();
-  if (long_) return runs_.index_at(text_, x);
+  if (long_) return runs_.indexAt(text_, x);
   const PlainLine plain(QLabel::text(), font());
   return text_index(marks_, plain.line.xToCursor(x, QTextLine::CursorOnCharacter));
 }
@@ -336,7 +336,7 @@ bool ResultLabel::event(QEvent* event) {
 
 void ResultLabel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange && long_) {
-    runs_.lay_out(text_, items_, font());
+    runs_.layOut(text_, items_, font());
     updateGeometry();
   }
   QLabel::changeEvent(event);

@@ -6,7 +6,7 @@
 // and the runs themselves, in the real font: they cover the text once, in the list's
 // order with each word in its own direction, cut where a grapheme ends, and a plain
 // run is as wide drawn as the sum of its characters measured one by one.
-#include "app/result_runs.h"
+#include "app/widgets/result_runs.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -19,7 +19,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/result_items.h"
+#include "app/widgets/drawn_text.h"
+#include "app/widgets/result_items.h"
 
 using olmiron::ResultRuns;
 using olmiron::TextRun;
@@ -191,6 +192,12 @@ class ResultRunsTest : public QObject {
     QTest::newRow("a cluster longer than a run")
         << QStringLiteral("['e") + QString(700, QChar(0x0301)) + QStringLiteral("']") << false;
     QTest::newRow("not a list") << QStringLiteral("abc\tdef").repeated(100) << true;
+    // Words of one length that differ: each is laid out as itself, in its own direction.
+    QTest::newRow("words that only look alike")
+        << QStringLiteral("['%1', '%2', '%3', '%4']")
+               .arg(QStringLiteral("مرحبا").repeated(100), QStringLiteral("مرحبت").repeated(100),
+                    QString(500, u'x'), QStringLiteral("שלום!").repeated(100))
+        << false;
   }
   void runsCoverTheTextAsDrawn() {
     QFETCH(QString, text);
@@ -198,7 +205,7 @@ class ResultRunsTest : public QObject {
     const QFont font = QGuiApplication::font();
     const std::vector<olmiron::ItemSpan> items = olmiron::list_items(text);
     ResultRuns runs;
-    runs.lay_out(text, items, font);
+    runs.layOut(text, items, font);
     QCOMPARE(runs.ends().size(), runs.runs().size());
 
     // Once each, in pieces of at most a run, never splitting a grapheme.
@@ -248,19 +255,19 @@ class ResultRunsTest : public QObject {
     }
 
     // A plain run is as wide drawn, without shaping or kerning, as its characters one by
-    // one; the line is as wide as its runs.
+    // one, and a shaped run as its own content shaped in its direction; the line is as
+    // wide as its runs.
     const QFontMetricsF plain(plain_font_of(font));
+    const QFontMetricsF shaped(font);
     qreal total = 0;
     for (std::size_t i = 0; i < runs.runs().size(); ++i) {
       const TextRun& run = runs.runs()[i];
       const qreal width = runs.ends()[i] - (i == 0 ? 0 : runs.ends()[i - 1]);
       total += width;
-      if (run.shaped) continue;
-      QString drawn = text.mid(run.first, run.length);
-      drawn.replace(u'\t', u' ');
+      const QString drawn = olmiron::drawn_text(QStringView(text).sliced(run.first, run.length));
       QTextOption option;
       option.setTextDirection(run.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
-      QCOMPARE(plain.horizontalAdvance(drawn, option), width);
+      QCOMPARE((run.shaped ? shaped : plain).horizontalAdvance(drawn, option), width);
     }
     QCOMPARE(runs.width(), total);
   }
@@ -271,7 +278,7 @@ class ResultRunsTest : public QObject {
     const QString text = QStringLiteral("['%1', 'x', '%1']").arg(word);
     const std::vector<olmiron::ItemSpan> items = olmiron::list_items(text);
     ResultRuns runs;
-    runs.lay_out(text, items, QGuiApplication::font());
+    runs.layOut(text, items, QGuiApplication::font());
     const std::vector<TextRun> first = runs_within(runs, items[0].first, items[0].end);
     const std::vector<TextRun> last = runs_within(runs, items[2].first, items[2].end);
     QCOMPARE(first.size(), last.size());

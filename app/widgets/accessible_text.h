@@ -1,11 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What assistive technology finds for the result label: a static text whose name is a
-// bounded form of the result, so that a screen reader that speaks the name on focus,
-// and every change of the name sent to it, carries a few dozen characters however long
-// the result; the whole result is behind the label's text interface, which hands out
-// only the parts asked for.
+// The text side of the result label's accessible interface, with no widget in it: the
+// bounded name a screen reader speaks for a result of any length, and the parts of the
+// text by characters, words and sentences that the text interface hands out.
 #pragma once
 
 #include <QAccessible>
@@ -35,9 +33,5 @@ inline constexpr qsizetype boundary_first_reach = 128;
 [[nodiscard]] QString text_by_boundary(const QString& text, TextSide side, int offset,
                                        QAccessible::TextBoundaryType type, int* start, int* end,
                                        qsizetype first_reach = boundary_first_reach);
-
-// Makes QAccessible give each ResultLabel the label's own interface. Any number of
-// calls install it once.
-void install_result_label_accessibility();
 
 }  // namespace olmiron

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/result_items.h"
+#include "app/widgets/result_items.h"
 
 class QPainter;
 
@@ -62,7 +62,7 @@ class ResultRuns {
   // where shaping does not reach across. A text with no items is laid out as one item.
   // Plain runs cost a table look-up a character; a shaped run's width is taken from an
   // equal run before it where there is one, and equal items are laid out once.
-  void lay_out(const QString& text, const std::vector<ItemSpan>& items, const QFont& font);
+  void layOut(const QString& text, const std::vector<ItemSpan>& items, const QFont& font);
   void clear();
 
   [[nodiscard]] qreal width() const { return ends_.empty() ? 0 : ends_.back(); }
@@ -78,22 +78,22 @@ class ResultRuns {
   // From x to x of the character at `index` of `text`, counted from the line's left end;
   // `index` at the text's end gives the place after its last character. Costs
   // O(log runs + a run's length).
-  [[nodiscard]] std::pair<qreal, qreal> character_span(const QString& text, qsizetype index) const;
+  [[nodiscard]] std::pair<qreal, qreal> characterSpan(const QString& text, qsizetype index) const;
   // The index of the character at x `x` from the line's left end, or the nearer end.
-  [[nodiscard]] qsizetype index_at(const QString& text, qreal x) const;
+  [[nodiscard]] qsizetype indexAt(const QString& text, qreal x) const;
 
  private:
-  void lay_out_segment(const QString& text, qsizetype first, qsizetype end, bool item);
+  void layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item);
   [[nodiscard]] qreal measured(const QString& text, const TextRun& run);
-  [[nodiscard]] const QFont& font_of(const TextRun& run) const;
-  [[nodiscard]] qreal start_of(std::size_t run) const;
+  [[nodiscard]] const QFont& fontOf(const TextRun& run) const;
+  [[nodiscard]] qreal startOf(std::size_t run) const;
 
   QFont shaped_font_;
   QFont plain_font_;
   // The plain font's width of each QChar, NaN until it is measured; kept while the
   // font stays.
   std::vector<qreal> plain_widths_;
-  // While lay_out() runs: the width of each shaped run's content, left to right and
+  // While layOut() runs: the width of each shaped run's content, left to right and
   // right to left, so that a long repeated word is shaped once a distinct run.
   std::array<QHash<QStringView, qreal>, 2> shaped_widths_;
   std::vector<TextRun> runs_;

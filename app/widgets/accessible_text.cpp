@@ -1,14 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/result_label_accessible.h"
+#include "app/widgets/accessible_text.h"
 
-#include <QAccessibleWidget>
+#include <QAccessibleInterface>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
-#include "app/code_points.h"
-#include "app/result_label.h"
+#include "app/widgets/code_points.h"
 #include "textform/textform.h"
 
 namespace olmiron {
@@ -20,10 +19,10 @@ namespace {
 // QAccessibleTextInterface's own walks do.
 struct ItemWalk {
   ItemWalk(QStringView text, QAccessible::TextBoundaryType type)
-      : finder(finder_type(type), text.data(), text.size()), size(text.size()) {}
+      : finder(finderType(type), text.data(), text.size()), size(text.size()) {}
 
   // Characters are graphemes; words and sentences are themselves.
-  static QTextBoundaryFinder::BoundaryType finder_type(QAccessible::TextBoundaryType type) {
+  static QTextBoundaryFinder::BoundaryType finderType(QAccessible::TextBoundaryType type) {
     switch (type) {
       case QAccessible::WordBoundary:
         return QTextBoundaryFinder::Word;
@@ -35,7 +34,7 @@ struct ItemWalk {
   }
 
   [[nodiscard]] int position() const { return static_cast<int>(finder.position()); }
-  [[nodiscard]] bool at_item_edge() const {
+  [[nodiscard]] bool atItemEdge() const {
     return (finder.boundaryReasons() &
             (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem)) != 0;
   }
@@ -44,17 +43,17 @@ struct ItemWalk {
     while (true) {
       const qsizetype next = finder.toNextBoundary();
       if (next < 0) finder.setPosition(size);
-      if (next < 0 || next >= size || at_item_edge()) return;
+      if (next < 0 || next >= size || atItemEdge()) return;
     }
   }
   // Back to the edge here or before, or to the start.
-  void back_to_edge() {
-    while (!at_item_edge() && finder.toPreviousBoundary() > 0) {
+  void backToEdge() {
+    while (!atItemEdge() && finder.toPreviousBoundary() > 0) {
     }
   }
   // Back to the edge before this one; to -1 when there is no boundary before.
   void back() {
-    while (finder.toPreviousBoundary() > 0 && !at_item_edge()) {
+    while (finder.toPreviousBoundary() > 0 && !atItemEdge()) {
     }
   }
 
@@ -94,11 +93,11 @@ class TextPart final : public QAccessibleTextInterface {
   // Qt's own rules for lines and for the whole text; for characters, words and
   // sentences its rules too, but with an end to each walk, which Qt's own may miss
   // (textAtOffset() by sentences can walk on past the text's end for ever).
-  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
-                                int* start, int* end) const {
+  [[nodiscard]] QString sideOf(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                               int* start, int* end) const {
     const bool by_finder = type == QAccessible::CharBoundary || type == QAccessible::WordBoundary ||
                            type == QAccessible::SentenceBoundary;
-    if (by_finder) return by_boundary_finder(side, offset, type, start, end);
+    if (by_finder) return byBoundaryFinder(side, offset, type, start, end);
     switch (side) {
       case TextSide::before:
         return textBeforeOffset(offset, type, start, end);
@@ -113,7 +112,7 @@ class TextPart final : public QAccessibleTextInterface {
  private:
   // Whether `offset` has no text on `side` of it, as Qt's walks take it: there is none
   // before the start, at the end only for lines and the like, and none after the end.
-  static bool outside_of(TextSide side, int offset, int size) {
+  static bool outsideOf(TextSide side, int offset, int size) {
     switch (side) {
       case TextSide::before:
         return offset <= 0 || offset > size;
@@ -128,12 +127,12 @@ class TextPart final : public QAccessibleTextInterface {
   // QAccessibleTextInterface's walks for characters, words and sentences: from the
   // offset to the nearest boundary that starts or ends an item, then on to the next
   // such one, back for the text before, forward for the text at and after.
-  [[nodiscard]] QString by_boundary_finder(TextSide side, int offset,
-                                           QAccessible::TextBoundaryType type, int* start,
-                                           int* end) const {
+  [[nodiscard]] QString byBoundaryFinder(TextSide side, int offset,
+                                         QAccessible::TextBoundaryType type, int* start,
+                                         int* end) const {
     const int size = characterCount();
     *start = *end = -1;
-    if (size == 0 || outside_of(side, offset, size)) return {};
+    if (size == 0 || outsideOf(side, offset, size)) return {};
     if (side == TextSide::at && offset == size && type == QAccessible::CharBoundary) return {};
     ItemWalk walk(part_, type);
     walk.finder.setPosition(offset);
@@ -146,14 +145,14 @@ class TextPart final : public QAccessibleTextInterface {
         if (*start == *end) *start = *end = -1;
         break;
       case TextSide::before:
-        walk.back_to_edge();
+        walk.backToEdge();
         *end = walk.position();
         walk.back();
         // -1 when the walk ran out at the start, as Qt's does.
         *start = walk.position();
         break;
       case TextSide::at:
-        walk.back_to_edge();
+        walk.backToEdge();
         // Qt's walk goes on for ever from where it ran out; this one takes the start.
         if (walk.position() < 0) walk.finder.setPosition(0);
         *start = walk.position();
@@ -196,12 +195,12 @@ struct Window {
   qsizetype to = 0;
   qsizetype size = 0;
 
-  [[nodiscard]] bool is_whole() const { return from == 0 && to == size; }
+  [[nodiscard]] bool isWhole() const { return from == 0 && to == size; }
   // Whether what was found in the window, [start, end) counted from its start or -1
   // for nothing, is what the whole text gives: boundaries well inside it, or nothing
   // where the window's edge on that side is the text's.
   [[nodiscard]] bool answers(TextSide side, int start, int end) const {
-    if (is_whole()) return true;
+    if (isWhole()) return true;
     if (start < 0)
       return side == TextSide::before ? from == 0 : side == TextSide::after && to == size;
     const bool starts_inside = from == 0 || start >= window_guard;
@@ -218,98 +217,6 @@ Window window_around(const QString& text, qsizetype offset, qsizetype reach) {
   while (!is_firm_place(text, window.from)) --window.from;
   while (!is_firm_place(text, window.to)) ++window.to;
   return window;
-}
-
-class ResultLabelAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
- public:
-  explicit ResultLabelAccessible(ResultLabel* label)
-      : QAccessibleWidget(label, QAccessible::StaticText) {}
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-
-  [[nodiscard]] QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name && label()->accessibleName().isEmpty()) {
-      return label()->spokenName();
-    }
-    return QAccessibleWidget::text(kind);
-  }
-
-  [[nodiscard]] QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = true;
-    state.selectableText = true;
-    return state;
-  }
-
-  void selection(int index, int* start, int* end) const override {
-    *start = *end = 0;
-    if (index != 0 || !label()->hasSelectedText()) return;
-    const auto [first, last] = label()->selectionRange();
-    *start = static_cast<int>(first);
-    *end = static_cast<int>(last);
-  }
-  [[nodiscard]] int selectionCount() const override { return label()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int start, int end) override { label()->selectRange(start, end); }
-  void removeSelection(int index) override {
-    if (index == 0) label()->selectRange(0, 0);
-  }
-  void setSelection(int index, int start, int end) override {
-    if (index == 0) label()->selectRange(start, end);
-  }
-  [[nodiscard]] int cursorPosition() const override {
-    return static_cast<int>(label()->selectionRange().second);
-  }
-  void setCursorPosition(int position) override { label()->selectRange(position, position); }
-
-  [[nodiscard]] QString text(int start, int end) const override {
-    const QString& whole = label()->text();
-    start = std::clamp(start, 0, characterCount());
-    end = std::clamp(end, start, characterCount());
-    return whole.mid(start, end - start);
-  }
-  [[nodiscard]] int characterCount() const override {
-    return static_cast<int>(label()->text().size());
-  }
-  [[nodiscard]] QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                                         int* end) const override {
-    return text_by_boundary(label()->text(), TextSide::before, offset, type, start, end);
-  }
-  [[nodiscard]] QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                                     int* end) const override {
-    return text_by_boundary(label()->text(), TextSide::at, offset, type, start, end);
-  }
-  [[nodiscard]] QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
-                                        int* end) const override {
-    return text_by_boundary(label()->text(), TextSide::after, offset, type, start, end);
-  }
-
-  [[nodiscard]] QRect characterRect(int offset) const override {
-    const QRect rect = label()->characterRect(offset);
-    return {label()->mapToGlobal(rect.topLeft()), rect.size()};
-  }
-  [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
-    return static_cast<int>(label()->characterAt(label()->mapFromGlobal(point)));
-  }
-  // The label does not scroll: the window shows its middle.
-  void scrollToSubstring(int /*start*/, int /*end*/) override {}
-  // Plain text, one font throughout.
-  [[nodiscard]] QString attributes(int offset, int* start, int* end) const override {
-    *start = *end = offset;
-    return {};
-  }
-
- private:
-  [[nodiscard]] ResultLabel* label() const { return static_cast<ResultLabel*>(widget()); }
-};
-
-QAccessibleInterface* result_label_interface(const QString& class_name, QObject* object) {
-  if (class_name != QLatin1String(ResultLabel::staticMetaObject.className())) return nullptr;
-  auto* label = qobject_cast<ResultLabel*>(object);
-  // QAccessible's cache owns the interface and deletes it with the label.
-  return label != nullptr ? new ResultLabelAccessible(label) : nullptr;
 }
 
 }  // namespace
@@ -343,21 +250,13 @@ QString text_by_boundary(const QString& text, TextSide side, int offset,
     int found_start = -1;
     int found_end = -1;
     QString found =
-        part.side_of(side, static_cast<int>(offset - window.from), type, &found_start, &found_end);
+        part.sideOf(side, static_cast<int>(offset - window.from), type, &found_start, &found_end);
     if (window.answers(side, found_start, found_end)) {
       *start = found_start < 0 ? -1 : found_start + static_cast<int>(window.from);
       *end = found_end < 0 ? -1 : found_end + static_cast<int>(window.from);
       return found;
     }
   }
-}
-
-void install_result_label_accessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(&result_label_interface);
-    return true;
-  }();
-  static_cast<void>(installed);
 }
 
 }  // namespace olmiron

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The chain's text entry: however long its text, QLineEdit holds only an excerpt of it,
-// while typing, pasting, selections, the context menu and Tab act on every character,
-// and what a change of chain reads is the whole text as it was pasted.
+// The text entry, made alone in a plain parent: however long its text, QLineEdit holds
+// only an excerpt of it, while typing, pasting, selections, undo, the context menu and
+// Tab act on every character, and text() is the whole text as it was pasted.
+#include "app/widgets/text_entry.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "testing/ink_check.h"
-#include "testing/window_fixture.h"
 
 using olmiron::TextEntry;
 
@@ -61,40 +61,33 @@ struct Key {
 class TextEntryTest : public QObject {
   Q_OBJECT
 
-  fixtures::WindowFixture window_;
+  // A plain parent of the window's size, with a button before the entry, from which
+  // Tab brings the focus.
+  std::unique_ptr<QWidget> parent_;
+  QPushButton* before_ = nullptr;
+  TextEntry* entry_ = nullptr;
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
-  }
   void init() {
-    QVERIFY(window_.open());
-    QApplication::processEvents();
+    parent_ = std::make_unique<QWidget>();
+    parent_->setFixedSize(400, 300);
+    before_ = new QPushButton(QStringLiteral("Перед"), parent_.get());
+    before_->setGeometry(10, 10, 100, 30);
+    entry_ = new TextEntry(parent_.get());
+    entry_->setGeometry(10, 50, 200, entry_->sizeHint().height());
+    parent_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
   }
-  void cleanup() { window_.close(); }
-
-  void pastedTextReachesTheChainWhole() {
-    // 100,000 characters with tabs, line breaks and Cyrillic, and one space: two words.
-    const QString piece = QStringLiteral("ab\tв\nг\r");
-    QString half;
-    while (half.size() < 50'000) half += piece;
-    half.truncate(50'000);
-    const QString text = half + u' ' + half.sliced(1) + u'x';
-    QCOMPARE(text.size(), 100'001);
-    QGuiApplication::clipboard()->setText(text);
-    olmiron::changer->setFocus();
-    olmiron::changer->paste();
-    QCOMPARE(olmiron::changer->text(), text);
-    QTest::mouseClick(olmiron::change, Qt::LeftButton);
-    QCOMPARE(olmiron::chain.size(), std::size_t{2});
-    QCOMPARE(QString::fromStdString(olmiron::chain[0].word), half);
-    QCOMPARE(QString::fromStdString(olmiron::chain[1].word), half.sliced(1) + u'x');
+  void cleanup() {
+    before_ = nullptr;
+    entry_ = nullptr;
+    parent_.reset();
   }
 
-  // Ten megabytes in the entry of the window: QLineEdit never holds more than an
-  // excerpt, while typing and pasting land where they should and gen gets it all.
+  // Ten megabytes in the entry: QLineEdit never holds more than an excerpt, while
+  // typing and pasting land where they should and text() gives it all.
   void tenMegabytesInTheEntryStayWhole() {
-    TextEntry& entry = *olmiron::changer;
+    TextEntry& entry = *entry_;
     const QString half(5'000'000, u'a');
     QGuiApplication::clipboard()->setText(half + u' ' + QString(5'000'000, u'b'));
     entry.setFocus();
@@ -111,17 +104,12 @@ class TextEntryTest : public QObject {
     QVERIFY(entry.QLineEdit::text().size() <= 2 * TextEntry::default_excerpt_characters);
     QVERIFY2(top_ink_row_of(entry) >= 0, "the entry shows its text");
 
-    // Back to the first two words and built into a chain, every character in place.
+    // Back to the first two words, every character in place.
     QTest::keyClick(&entry, Qt::Key_Backspace);
     QTest::keyClick(&entry, Qt::Key_End);
     QTest::keyClick(&entry, Qt::Key_Backspace);
     QTest::keyClick(&entry, Qt::Key_Backspace);
-    window_.discard_trace();
-    QTest::mouseClick(olmiron::change, Qt::LeftButton);
-    window_.capture_trace();
-    QCOMPARE(olmiron::chain.size(), std::size_t{2});
-    QCOMPARE(QString::fromStdString(olmiron::chain[0].word), half);
-    QCOMPARE(QString::fromStdString(olmiron::chain[1].word), QString(5'000'000, u'b'));
+    QCOMPARE(entry.text(), half + u' ' + QString(5'000'000, u'b'));
   }
 
   // A small excerpt, so that short texts move it about: each row's keys, then the
@@ -193,7 +181,7 @@ class TextEntryTest : public QObject {
     };
     constexpr qsizetype excerpt = 40;
     for (const Case& c : cases) {
-      TextEntry entry(olmiron::root.get(), excerpt);
+      TextEntry entry(parent_.get(), excerpt);
       entry.show();
       entry.setFocus();
       entry.setText(original);
@@ -295,8 +283,8 @@ class TextEntryTest : public QObject {
          .keys = {{.key = Qt::Key_Home}, paste, type_q, {.key = Qt::Key_Home}, undo}},
     };
     for (const Case& c : cases) {
-      TextEntry entry(olmiron::root.get(), excerpt);
-      QLineEdit plain(olmiron::root.get());
+      TextEntry entry(parent_.get(), excerpt);
+      QLineEdit plain(parent_.get());
       plain.setMaxLength(entry.maxLength());
       entry.show();
       plain.show();
@@ -321,22 +309,23 @@ class TextEntryTest : public QObject {
 
   // Tab into the entry selects its text, as QLineEdit does: all of it, not the excerpt.
   void tabIntoTheEntrySelectsAllOfIt() {
-    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+    parent_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(parent_.get()));
     const QString text = numbered_text(3 * TextEntry::default_excerpt_characters);
-    olmiron::changer->setText(text);
-    olmiron::button->setFocus();
-    QTest::keyClick(olmiron::button, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), olmiron::changer);
-    QCOMPARE(olmiron::changer->selectedText(), text);
-    QTest::keyClick(olmiron::changer, Qt::Key_Delete);
-    QCOMPARE(olmiron::changer->text(), QString());
+    entry_->setText(text);
+    before_->setFocus();
+    QTest::keyClick(before_, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), entry_);
+    QCOMPARE(entry_->selectedText(), text);
+    QTest::keyClick(entry_, Qt::Key_Delete);
+    QCOMPARE(entry_->text(), QString());
   }
 
   // The menu's items, found by the names QLineEdit gives its own: their texts are
   // Qt's, in whatever translation is installed.
   void contextMenuActsOnTheWholeText() {
     const QString original = numbered_text(1'000);
-    TextEntry entry(olmiron::root.get(), 40);
+    TextEntry entry(parent_.get(), 40);
     entry.setText(original);
     std::unique_ptr<QMenu> menu;
     const auto item = [&menu, &entry](const char* name) {
@@ -377,10 +366,10 @@ class TextEntryTest : public QObject {
     QCOMPARE(entry.text(), original + original);
   }
 
-  // The window's own entry, a few megabytes pasted over a few words and back, and a
+  // A few megabytes pasted over a few words and back, and a
   // few words typed over the megabytes and back.
   void undoBringsBackMegabytes() {
-    TextEntry& entry = *olmiron::changer;
+    TextEntry& entry = *entry_;
     const QString words = QStringLiteral("hello world");
     const QString megabytes = numbered_text(9'000'000);
     entry.setFocus();

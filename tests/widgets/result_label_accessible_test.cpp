@@ -1,25 +1,26 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// What assistive technology gets from the result label: its text boundaries, held to
-// Qt's own rules on the whole text over many generated texts; the selection and the
-// caret in the text's own offsets on both of the label's paths; and the places of the
+// What assistive technology gets from the result label, made alone in a plain parent: its text
+// boundaries, held to Qt's own rules on the whole text over many generated texts; the selection and
+// the caret in the text's own offsets on both of the label's paths; and the places of the
 // characters, which follow the words' order on the screen.
-#include "app/result_label_accessible.h"
-
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTextBoundaryFinder>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
-#include "testing/window_fixture.h"
+#include "app/widgets/accessible_text.h"
+#include "app/widgets/result_label.h"
+#include "tests/widgets/plain_parent.h"
 
 using olmiron::ResultLabel;
 using olmiron::TextSide;
+using widget_tests::PlainParent;
 
 namespace {
 
@@ -46,8 +47,8 @@ class WholeText final : public QAccessibleTextInterface {
     return {};
   }
 
-  [[nodiscard]] QString side_of(TextSide side, int offset, QAccessible::TextBoundaryType type,
-                                int* start, int* end) const {
+  [[nodiscard]] QString sideOf(TextSide side, int offset, QAccessible::TextBoundaryType type,
+                               int* start, int* end) const {
     switch (side) {
       case TextSide::before:
         return textBeforeOffset(offset, type, start, end);
@@ -136,7 +137,7 @@ QString boundary_mismatch(const QString& text, int offset) {
       if (side == TextSide::at && !qt_walk_ends(text, type, offset)) continue;
       int qt_start = 0;
       int qt_end = 0;
-      const QString by_qt = whole.side_of(side, offset, type, &qt_start, &qt_end);
+      const QString by_qt = whole.sideOf(side, offset, type, &qt_start, &qt_end);
       if (start != qt_start || end != qt_end || found != by_qt) {
         return where +
                QStringLiteral(": %1-%2, Qt %3-%4").arg(start).arg(end).arg(qt_start).arg(qt_end);
@@ -146,8 +147,8 @@ QString boundary_mismatch(const QString& text, int offset) {
   return {};
 }
 
-QAccessibleInterface* label_interface() {
-  return QAccessible::queryAccessibleInterface(olmiron::answerr);
+QAccessibleInterface* interface_of(ResultLabel* label) {
+  return QAccessible::queryAccessibleInterface(label);
 }
 
 }  // namespace
@@ -155,17 +156,22 @@ QAccessibleInterface* label_interface() {
 class ResultLabelAccessibleTest : public QObject {
   Q_OBJECT
 
-  fixtures::WindowFixture window_;
+  std::unique_ptr<PlainParent> parent_;
+  ResultLabel* label_ = nullptr;
+
+  [[nodiscard]] QAccessibleInterface* labelInterface() const { return interface_of(label_); }
 
  private slots:
-  void initTestCase() {
-    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
-  }
   void init() {
-    QVERIFY(window_.open());
-    QApplication::processEvents();
+    parent_ = std::make_unique<PlainParent>();
+    label_ = parent_->label;
+    parent_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(parent_.get()));
   }
-  void cleanup() { window_.close(); }
+  void cleanup() {
+    label_ = nullptr;
+    parent_.reset();
+  }
 
   // The text before, at and after an offset by characters, words, sentences, lines,
   // paragraphs and the whole: for texts long enough that the windows around the offsets
@@ -196,9 +202,9 @@ class ResultLabelAccessibleTest : public QObject {
     QFETCH(int, word_length);
     const QString word(word_length, u'ж');
     const QString text = QStringLiteral("['%1', 'שלום', '%1']").arg(word);
-    olmiron::answerr->setText(text);
+    label_->setText(text);
     const bool measured = text.size() > ResultLabel::long_text_characters;
-    QAccessibleTextInterface* read = label_interface()->textInterface();
+    QAccessibleTextInterface* read = labelInterface()->textInterface();
     QVERIFY(read != nullptr);
     QCOMPARE(read->selectionCount(), 0);
 
@@ -209,15 +215,15 @@ class ResultLabelAccessibleTest : public QObject {
     if (measured) {
       // Only the whole of a long text can be selected.
       QCOMPARE(read->selectionCount(), 0);
-      QVERIFY(!olmiron::answerr->hasSelectedText());
+      QVERIFY(!label_->hasSelectedText());
       read->setSelection(0, 0, size);
-      QCOMPARE(olmiron::answerr->selectedText(), text);
+      QCOMPARE(label_->selectedText(), text);
       read->selection(0, &start, &end);
       QCOMPARE(start, 0);
       QCOMPARE(end, size);
     } else {
       QCOMPARE(read->selectionCount(), 1);
-      QCOMPARE(olmiron::answerr->selectedText(), text.mid(3, size - 6));
+      QCOMPARE(label_->selectedText(), text.mid(3, size - 6));
       read->selection(0, &start, &end);
       QCOMPARE(start, 3);
       QCOMPARE(end, size - 3);
@@ -225,9 +231,9 @@ class ResultLabelAccessibleTest : public QObject {
     }
     read->removeSelection(0);
     QCOMPARE(read->selectionCount(), 0);
-    QVERIFY(!olmiron::answerr->hasSelectedText());
+    QVERIFY(!label_->hasSelectedText());
 
-    QAccessible::State state = label_interface()->state();
+    QAccessible::State state = labelInterface()->state();
     QVERIFY(state.readOnly && state.selectableText && state.focusable);
   }
 
@@ -243,9 +249,9 @@ class ResultLabelAccessibleTest : public QObject {
     QFETCH(int, word_length);
     const QString pad(word_length, u'x');
     const QString text = QStringLiteral("['%1', 'שלום', '123', 'abc', '%1']").arg(pad);
-    olmiron::answerr->setText(text);
+    label_->setText(text);
     QApplication::processEvents();
-    QAccessibleTextInterface* read = label_interface()->textInterface();
+    QAccessibleTextInterface* read = labelInterface()->textInterface();
     const auto x_of = [read](qsizetype index) {
       return read->characterRect(static_cast<int>(index)).center().x();
     };
@@ -265,10 +271,10 @@ class ResultLabelAccessibleTest : public QObject {
 
   // A name given to the label by hand wins over the result's.
   void anAccessibleNameOfItsOwnWins() {
-    olmiron::answerr->setAccessibleName(QStringLiteral("Результат"));
-    QCOMPARE(label_interface()->text(QAccessible::Name), QStringLiteral("Результат"));
-    olmiron::answerr->setAccessibleName(QString());
-    QCOMPARE(label_interface()->text(QAccessible::Name), olmiron::answerr->text());
+    label_->setAccessibleName(QStringLiteral("Результат"));
+    QCOMPARE(labelInterface()->text(QAccessible::Name), QStringLiteral("Результат"));
+    label_->setAccessibleName(QString());
+    QCOMPARE(labelInterface()->text(QAccessible::Name), label_->text());
   }
 };
 

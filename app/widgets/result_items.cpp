@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/result_items.h"
+#include "app/widgets/result_items.h"
 
 #include <algorithm>
 

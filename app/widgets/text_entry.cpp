@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/text_entry.h"
+#include "app/widgets/text_entry.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,8 +23,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
-
-#include "app/code_points.h"
+#include <optional>
 
 namespace olmiron {
 
@@ -169,30 +168,22 @@ QString as_displayed(QString text) {
 }  // namespace
 
 TextEntry::TextEntry(QWidget* parent, qsizetype excerpt_characters)
-    : QLineEdit(parent), excerpt_(std::max<qsizetype>(excerpt_characters, 8)) {
+    : QLineEdit(parent), model_(excerpt_characters) {
   // Qt's default of 32767 characters would silently cut a long pasted text.
   setMaxLength(std::numeric_limits<int>::max());
 }
 
-QString TextEntry::text() const {
-  if (!excerpted()) return QLineEdit::text();
-  return textBetween(0, wholeSize());
+ExcerptedText::Excerpt TextEntry::excerpt() const {
+  const qsizetype cursor = cursorPosition();
+  if (!QLineEdit::hasSelectedText())
+    return {.text = QLineEdit::text(), .cursor = cursor, .anchor = cursor};
+  const qsizetype anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
+  return {.text = QLineEdit::text(), .cursor = cursor, .anchor = anchor};
 }
 
-QString TextEntry::textBetween(qsizetype from, qsizetype to) const {
-  const QStringView placed(placed_.text);
-  const QString shown = QLineEdit::text();
-  QString slice;
-  slice.reserve(to - from);
-  const auto take = [&slice, from, to](QStringView piece, qsizetype piece_start) {
-    const qsizetype first = std::clamp(from - piece_start, qsizetype{0}, piece.size());
-    const qsizetype last = std::clamp(to - piece_start, qsizetype{0}, piece.size());
-    if (first < last) slice.append(piece.sliced(first, last - first));
-  };
-  take(placed.first(excerpt_from_), 0);
-  take(shown, excerpt_from_);
-  take(placed.sliced(excerpt_to_), excerpt_from_ + shown.size());
-  return slice;
+QString TextEntry::text() const {
+  if (!excerpted()) return QLineEdit::text();
+  return model_.text(QLineEdit::text());
 }
 
 qsizetype TextEntry::stepInText(qsizetype from, bool forward, QTextLayout::CursorMode mode) const {
@@ -203,7 +194,7 @@ qsizetype TextEntry::stepInText(qsizetype from, bool forward, QTextLayout::Curso
   // the excerpt, so that a test's small excerpt widens it too.
   constexpr qsizetype guard = 16;
   const qsizetype size = wholeSize();
-  for (qsizetype reach = std::min<qsizetype>(256, excerpt_);; reach *= 2) {
+  for (qsizetype reach = std::min<qsizetype>(256, model_.excerptCharacters());; reach *= 2) {
     const qsizetype low = std::max<qsizetype>(0, from - (forward ? guard : reach));
     const qsizetype high = std::min(size, from + (forward ? reach : guard));
     const QTextLayout layout(as_displayed(textBetween(low, high)));
@@ -216,8 +207,7 @@ qsizetype TextEntry::stepInText(qsizetype from, bool forward, QTextLayout::Curso
 }
 
 void TextEntry::setText(const QString& text) {
-  undo_.clear();
-  redo_.clear();
+  model_.clearHistory();
   placeExcerpt(text, text.size(), text.size());
 }
 
@@ -229,7 +219,7 @@ void TextEntry::paste() {
   if (isReadOnly()) return;
   const QString pasted = QGuiApplication::clipboard()->text();
   if (pasted.isEmpty() && !hasSelectedText()) return;
-  if (!excerpted() && QLineEdit::text().size() + pasted.size() <= 2 * excerpt_) {
+  if (!excerpted() && QLineEdit::text().size() + pasted.size() <= 2 * model_.excerptCharacters()) {
     QLineEdit::paste();  // Qt's own, with its undo step
     return;
   }
@@ -249,24 +239,25 @@ void TextEntry::undo() {
   if (isReadOnly()) return;
   bool typing_undone = false;
   if (QLineEdit::isUndoAvailable()) {
-    redo_.clear();  // what we had to redo was before these edits
+    model_.clearRedo();  // what the model had to redo was before these edits
     QLineEdit::undo();
-    // Typing over a selection is one step, as in QLineEdit: QLineEdit's first and ours.
-    if (QLineEdit::isUndoAvailable() || !typed_over_selection_) return;
+    // Typing over a selection is one step, as in QLineEdit: QLineEdit's first and the
+    // model's.
+    if (QLineEdit::isUndoAvailable() || !model_.typedOverSelection()) return;
     typing_undone = true;
   }
-  if (undo_.empty()) return;
-  std::optional<Snapshot> now;
-  if (!typing_undone) now = current();
+  if (!model_.canUndo()) return;
+  std::optional<ExcerptedText::Snapshot> now;
+  if (!typing_undone) now = model_.current(excerpt());
   if (QLineEdit::isRedoAvailable()) {
-    // QLineEdit's undone steps go with its history: they come back as one step of ours.
-    redo_.clear();
+    // QLineEdit's undone steps go with its history: they come back as one step of the
+    // model's.
+    model_.clearRedo();
     while (QLineEdit::isRedoAvailable()) QLineEdit::redo();
-    redo_.push_back(current());
+    model_.pushRedo(model_.current(excerpt()));
   }
-  if (now) redo_.push_back(*std::move(now));
-  const Snapshot earlier = std::move(undo_.back());
-  undo_.pop_back();
+  if (now) model_.pushRedo(*std::move(now));
+  const ExcerptedText::Snapshot earlier = model_.takeUndo();
   placeExcerpt(earlier.text, earlier.cursor, earlier.anchor);
 }
 
@@ -276,119 +267,57 @@ void TextEntry::redo() {
     QLineEdit::redo();
     return;
   }
-  if (QLineEdit::isUndoAvailable()) redo_.clear();  // edited since: nothing of ours to redo
-  if (redo_.empty()) return;
-  pushUndo(current());
-  const Snapshot later = std::move(redo_.back());
-  redo_.pop_back();
+  if (QLineEdit::isUndoAvailable()) model_.clearRedo();  // edited since: nothing to redo
+  if (!model_.canRedo()) return;
+  model_.pushUndo(model_.current(excerpt()));
+  const ExcerptedText::Snapshot later = model_.takeRedo();
   placeExcerpt(later.text, later.cursor, later.anchor);
 }
 
 bool TextEntry::isUndoAvailable() const {
-  return QLineEdit::isUndoAvailable() || !undo_.empty();
+  return QLineEdit::isUndoAvailable() || model_.canUndo();
 }
 
 bool TextEntry::isRedoAvailable() const {
-  return QLineEdit::isRedoAvailable() || (!QLineEdit::isUndoAvailable() && !redo_.empty());
+  return QLineEdit::isRedoAvailable() || (!QLineEdit::isUndoAvailable() && model_.canRedo());
 }
 
 QString TextEntry::selectedText() const {
-  if (!outer_anchor_) return QLineEdit::selectedText();
+  if (!model_.hasOuterAnchor()) return QLineEdit::selectedText();
   const auto [anchor, cursor] = selectionInText();
   return text().mid(std::min(anchor, cursor), std::abs(cursor - anchor));
 }
 
 bool TextEntry::hasSelectedText() const {
-  return outer_anchor_ || QLineEdit::hasSelectedText();
+  return model_.hasOuterAnchor() || QLineEdit::hasSelectedText();
 }
 
 qsizetype TextEntry::cursorInText() const {
-  return excerpt_from_ + cursorPosition();
+  return model_.excerptStart() + cursorPosition();
 }
 
-std::pair<qsizetype, qsizetype> TextEntry::selectionInText() const {
-  const qsizetype cursor = cursorInText();
-  if (outer_anchor_) {
-    const qsizetype anchor = outer_anchor_->after
-                                 ? excerpt_from_ + QLineEdit::text().size() + outer_anchor_->index
-                                 : outer_anchor_->index;
-    return {anchor, cursor};
+void TextEntry::showPlacement(const ExcerptedText::Placement& placement) {
+  QLineEdit::setText(placement.text);
+  if (placement.anchor == placement.cursor && !model_.hasOuterAnchor()) {
+    setCursorPosition(static_cast<int>(placement.cursor));
+  } else {
+    setSelection(static_cast<int>(placement.anchor),
+                 static_cast<int>(placement.cursor - placement.anchor));
   }
-  if (!QLineEdit::hasSelectedText()) return {cursor, cursor};
-  const qsizetype local_anchor =
-      cursorPosition() == selectionStart() ? selectionEnd() : selectionStart();
-  return {excerpt_from_ + local_anchor, cursor};
-}
-
-TextEntry::Snapshot TextEntry::current() const {
-  const auto [anchor, cursor] = selectionInText();
-  return {.text = text(), .cursor = cursor, .anchor = anchor};
 }
 
 void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
-  qsizetype start = 0;
-  qsizetype end = whole.size();
-  if (whole.size() > 2 * excerpt_) {
-    // Both edges are counted from the same place, so that the cursor, at most excerpt_
-    // past it, stays inside when the start moves back off a surrogate pair.
-    const qsizetype from = std::clamp(cursor - excerpt_ / 2, qsizetype{0}, whole.size() - excerpt_);
-    start = whole_code_points(whole, from);
-    end = whole_code_points(whole, from + excerpt_);
-  }
-  placed_ = {.text = whole, .cursor = cursor, .anchor = anchor};
-  excerpt_from_ = start;
-  excerpt_to_ = end;
-  typed_over_selection_ = false;
-  QLineEdit::setText(whole.mid(start, end - start));
-  outer_anchor_.reset();
-  const auto local_cursor = static_cast<int>(cursor - start);
-  if (anchor == cursor) {
-    setCursorPosition(local_cursor);
-  } else if (anchor >= start && anchor <= end) {
-    setSelection(static_cast<int>(anchor - start), static_cast<int>(cursor - anchor));
-  } else {
-    // QLineEdit shows the part within the excerpt, anchored at the edge facing the anchor.
-    const int edge = anchor < start ? 0 : static_cast<int>(end - start);
-    setSelection(edge, local_cursor - edge);
-    outer_anchor_ = anchor < start ? OuterAnchor{.after = false, .index = anchor}
-                                   : OuterAnchor{.after = true, .index = anchor - end};
-  }
+  showPlacement(model_.place(whole, cursor, anchor));
 }
 
 void TextEntry::moveExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
-  keepEditsSincePlacement(whole);
+  model_.keepEditsSincePlacement(whole, QLineEdit::isUndoAvailable());
   placeExcerpt(whole, cursor, anchor);
-}
-
-void TextEntry::keepEditsSincePlacement(const QString& now) {
-  if (!QLineEdit::isUndoAvailable() || now == placed_.text) return;
-  pushUndo(placed_);
-  redo_.clear();
-}
-
-void TextEntry::pushUndo(Snapshot snapshot) {
-  undo_.push_back(std::move(snapshot));
-  qsizetype kept = 0;
-  for (const Snapshot& step : undo_) kept += step.text.size();
-  while (undo_.size() > 1 && (undo_.size() > max_undo_steps || kept > max_undo_characters)) {
-    kept -= undo_.front().text.size();
-    undo_.pop_front();
-  }
 }
 
 void TextEntry::replaceRange(qsizetype from, qsizetype to, const QString& with) {
   if (from == to && with.isEmpty()) return;
-  Snapshot before = current();
-  keepEditsSincePlacement(before.text);
-  const QStringView was(before.text);
-  QString after;
-  after.reserve(was.size() - (to - from) + with.size());
-  after.append(was.first(from));
-  after.append(with);
-  after.append(was.sliced(to));
-  pushUndo(std::move(before));
-  redo_.clear();
-  placeExcerpt(after, from + with.size(), from + with.size());
+  showPlacement(model_.replaceRange(excerpt(), QLineEdit::isUndoAvailable(), from, to, with));
 }
 
 void TextEntry::replaceSelection(const QString& with) {
@@ -401,27 +330,11 @@ void TextEntry::copySelection() const {
 }
 
 void TextEntry::settle(const QEvent& event) {
-  const qsizetype shown = QLineEdit::text().size();
-  if (outer_anchor_) {
-    // The outer anchor holds for as long as QLineEdit's selection starts at the
-    // excerpt's edge facing it; anything else means the selection was replaced. A
-    // Shift+click or a drag onto that edge itself leaves QLineEdit nothing selected,
-    // and the selection still runs from the anchor to there.
-    const qsizetype edge = outer_anchor_->after ? shown : 0;
-    const bool still_anchored =
-        QLineEdit::hasSelectedText()
-            ? (cursorPosition() == selectionStart() ? selectionEnd() : selectionStart()) == edge
-            : cursorPosition() == edge && extends_selection(event);
-    if (!still_anchored) outer_anchor_.reset();
-  }
-  const qsizetype cursor = cursorPosition();
-  const qsizetype margin = excerpt_ / 4;
-  const bool near_edge =
-      (excerpt_from_ > 0 && cursor < margin) || (sizeAfter() > 0 && shown - cursor < margin);
-  const bool fits_whole = excerpted() && wholeSize() <= 2 * excerpt_;
-  if (shown > 2 * excerpt_ || near_edge || fits_whole) {
-    const auto [anchor, whole_cursor] = selectionInText();
-    moveExcerpt(text(), whole_cursor, anchor);
+  model_.settleAnchor(excerpt(), extends_selection(event));
+  const ExcerptedText::Excerpt now = excerpt();
+  if (model_.needsPlacing(now)) {
+    const auto [anchor, whole_cursor] = model_.selectionInText(now);
+    moveExcerpt(model_.text(now.text), whole_cursor, anchor);
   }
 }
 
@@ -479,7 +392,7 @@ void TextEntry::keyPressEvent(QKeyEvent* event) {
   } else if (matches_any(event, {QKeySequence::SelectEndOfLine, QKeySequence::SelectEndOfBlock})) {
     moveExcerpt(text(), wholeSize(), selectionInText().first);
   } else if (!deleteToLineEdge(event) && !stepPastExcerpt(event) &&
-             (!outer_anchor_ || !keyOverOuterSelection(event))) {
+             (!model_.hasOuterAnchor() || !keyOverOuterSelection(event))) {
     QLineEdit::keyPressEvent(event);
   }
 }
@@ -522,10 +435,11 @@ bool TextEntry::stepPastExcerpt(QKeyEvent* event) {
   if (step->act == StepKey::Act::remove_else_forward && to == cursor) {
     to = stepInText(cursor, !forward, QTextLayout::SkipCharacters);
   }
-  const qsizetype local = to - excerpt_from_;
+  const qsizetype start = model_.excerptStart();
+  const qsizetype local = to - start;
   const qsizetype shown = QLineEdit::text().size();
-  const bool within_excerpt = (local > 0 || (local == 0 && excerpt_from_ == 0)) &&
-                              (local < shown || (local == shown && sizeAfter() == 0));
+  const bool within_excerpt = (local > 0 || (local == 0 && start == 0)) &&
+                              (local < shown || (local == shown && model_.sizeAfter() == 0));
   if (within_excerpt) return false;  // QLineEdit's own step ends there too
   switch (step->act) {
     case StepKey::Act::move:
@@ -567,7 +481,7 @@ bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
     // Typing replaces the whole selection: it goes first, then QLineEdit types.
     if (types_text(event) && !isReadOnly()) {
       replaceSelection(QString());
-      typed_over_selection_ = true;
+      model_.markTypedOverSelection();
     }
     return false;
   }
@@ -576,9 +490,9 @@ bool TextEntry::keyOverOuterSelection(QKeyEvent* event) {
 
 void TextEntry::inputMethodEvent(QInputMethodEvent* event) {
   // Text committed over a selection replaces all of it, as typing does.
-  if (outer_anchor_ && !event->commitString().isEmpty() && !isReadOnly()) {
+  if (model_.hasOuterAnchor() && !event->commitString().isEmpty() && !isReadOnly()) {
     replaceSelection(QString());
-    typed_over_selection_ = true;
+    model_.markTypedOverSelection();
   }
   QLineEdit::inputMethodEvent(event);
 }

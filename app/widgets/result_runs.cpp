@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/result_runs.h"
+#include "app/widgets/result_runs.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -15,8 +15,8 @@
 #include <numeric>
 #include <ranges>
 
-#include "app/code_points.h"
-#include "app/drawn_text.h"
+#include "app/widgets/code_points.h"
+#include "app/widgets/drawn_text.h"
 
 namespace olmiron {
 
@@ -146,7 +146,7 @@ QTextOption option_for(bool right_to_left) {
   return option;
 }
 
-// What lay_out() keeps of an item it has laid out, for an equal item after it.
+// What layOut() keeps of an item it has laid out, for an equal item after it.
 struct LaidOutItem {
   qsizetype first = 0;
   qsizetype length = 0;
@@ -178,8 +178,8 @@ void ResultRuns::clear() {
   in_text_order_.clear();
 }
 
-void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items,
-                         const QFont& font) {
+void ResultRuns::layOut(const QString& text, const std::vector<ItemSpan>& items,
+                        const QFont& font) {
   clear();
   // Until the end of this call ends_ holds each run's own width.
   if (font != shaped_font_ || plain_widths_.empty()) {
@@ -192,12 +192,12 @@ void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items
     plain_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
   }
   if (items.empty()) {
-    lay_out_segment(text, 0, text.size(), true);
+    layOutSegment(text, 0, text.size(), true);
   } else {
     std::vector<LaidOutItem> laid_out;
     qsizetype done = 0;
     for (const ItemSpan& item : items) {
-      if (item.first > done) lay_out_segment(text, done, item.first, false);
+      if (item.first > done) layOutSegment(text, done, item.first, false);
       done = item.end;
       const QStringView content = QStringView(text).sliced(item.first, item.end - item.first);
       const auto equal = std::ranges::find_if(laid_out, [&](const LaidOutItem& before) {
@@ -206,7 +206,7 @@ void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items
       });
       if (equal == laid_out.end()) {
         const std::size_t runs_from = runs_.size();
-        lay_out_segment(text, item.first, item.end, true);
+        layOutSegment(text, item.first, item.end, true);
         laid_out.push_back({.first = item.first,
                             .length = content.size(),
                             .runs_from = runs_from,
@@ -224,18 +224,18 @@ void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items
                                  runs_from);
       }
     }
-    if (done < text.size()) lay_out_segment(text, done, text.size(), false);
+    if (done < text.size()) layOutSegment(text, done, text.size(), false);
   }
   std::partial_sum(ends_.begin(), ends_.end(), ends_.begin());
   // The cache's keys are views of this text.
   for (auto& widths : shaped_widths_) widths.clear();
 }
 
-qreal ResultRuns::start_of(std::size_t run) const {
+qreal ResultRuns::startOf(std::size_t run) const {
   return run == 0 ? 0 : ends_[run - 1];
 }
 
-void ResultRuns::lay_out_segment(const QString& text, qsizetype first, qsizetype end, bool item) {
+void ResultRuns::layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item) {
   const bool right_to_left = item && is_right_to_left(QStringView(text).sliced(first, end - first));
   const std::vector<bool>& plain = plain_characters();
   const QChar* data = text.constData();
@@ -292,7 +292,7 @@ qreal ResultRuns::measured(const QString& text, const TextRun& run) {
   return width;
 }
 
-const QFont& ResultRuns::font_of(const TextRun& run) const {
+const QFont& ResultRuns::fontOf(const TextRun& run) const {
   return run.shaped ? shaped_font_ : plain_font_;
 }
 
@@ -307,11 +307,11 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
     const TextRun& run = runs_[static_cast<std::size_t>(i)];
     // Drawn from a whole pixel near the run, so that glyph positions stay small numbers
     // even on a line millions of pixels wide.
-    const qreal x = left + start_of(static_cast<std::size_t>(i));
+    const qreal x = left + startOf(static_cast<std::size_t>(i));
     const qreal pixel = std::floor(x);
     painter.save();
     painter.translate(pixel, 0);
-    painter.setFont(font_of(run));
+    painter.setFont(fontOf(run));
     painter.setLayoutDirection(run.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
     painter.drawText(QPointF(x - pixel, baseline),
                      drawn_text(QStringView(text).sliced(run.first, run.length)));
@@ -320,7 +320,7 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
   painter.restore();
 }
 
-std::pair<qreal, qreal> ResultRuns::character_span(const QString& text, qsizetype index) const {
+std::pair<qreal, qreal> ResultRuns::characterSpan(const QString& text, qsizetype index) const {
   if (runs_.empty()) return {0, 0};
   // The last run in text order that starts at or before the index.
   const auto after = std::ranges::partition_point(
@@ -329,7 +329,7 @@ std::pair<qreal, qreal> ResultRuns::character_span(const QString& text, qsizetyp
       after == in_text_order_.begin() ? in_text_order_.front() : *(after - 1);
   const TextRun& run = runs_[run_index];
   const qsizetype inside = std::clamp<qsizetype>(index - run.first, 0, run.length);
-  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), font_of(run));
+  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), fontOf(run));
   layout.setTextOption(option_for(run.right_to_left));
   layout.beginLayout();
   const QTextLine line = layout.createLine();
@@ -338,22 +338,22 @@ std::pair<qreal, qreal> ResultRuns::character_span(const QString& text, qsizetyp
   const int to = inside < run.length ? layout.nextCursorPosition(from) : from;
   const qreal one = line.cursorToX(from);
   const qreal other = line.cursorToX(to);
-  const qreal start = start_of(run_index);
+  const qreal start = startOf(run_index);
   return {start + std::min(one, other), start + std::max(one, other)};
 }
 
-qsizetype ResultRuns::index_at(const QString& text, qreal x) const {
+qsizetype ResultRuns::indexAt(const QString& text, qreal x) const {
   if (runs_.empty()) return 0;
   const auto found = std::ranges::partition_point(ends_, [x](qreal end) { return end <= x; });
   const std::size_t run_index =
       found == ends_.end() ? runs_.size() - 1 : static_cast<std::size_t>(found - ends_.begin());
   const TextRun& run = runs_[run_index];
-  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), font_of(run));
+  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), fontOf(run));
   layout.setTextOption(option_for(run.right_to_left));
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
-  const int inside = line.xToCursor(x - start_of(run_index), QTextLine::CursorOnCharacter);
+  const int inside = line.xToCursor(x - startOf(run_index), QTextLine::CursorOnCharacter);
   return run.first + std::min<qsizetype>(inside, run.length);
 }
 
