@@ -8,6 +8,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <ranges>
@@ -187,7 +188,10 @@ void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items
     plain_font_.setKerning(false);
     plain_font_.setStyleStrategy(QFont::PreferNoShaping);
     plain_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+    estimate_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+    astral_estimate_widths_.clear();
   }
+  shaped_characters_ = 0;
   if (items.empty()) {
     lay_out_segment(text, 0, text.size(), true);
   } else {
@@ -279,14 +283,132 @@ void ResultRuns::lay_out_segment(const QString& text, qsizetype first, qsizetype
   }
 }
 
-qreal ResultRuns::measured(const QString& text, const TextRun& run) {
+qreal ResultRuns::measured(const QString& text, TextRun& run) {
   const QStringView content = QStringView(text).sliced(run.first, run.length);
   QHash<QStringView, qreal>& widths = shaped_widths_[run.right_to_left ? 1 : 0];
   if (const auto known = widths.constFind(content); known != widths.cend()) return *known;
-  const qreal width = QFontMetricsF(shaped_font_)
-                          .horizontalAdvance(drawn_text(content), option_for(run.right_to_left));
+  if (shaped_characters_ >= eager_shaped_characters) {
+    run.exact = false;
+    return estimated(text, run);
+  }
+  shaped_characters_ += run.length;
+  const qreal width = shaped_width(text, run);
   widths.insert(content, width);
   return width;
+}
+
+qreal ResultRuns::shaped_width(const QString& text, const TextRun& run) const {
+  return QFontMetricsF(shaped_font_)
+      .horizontalAdvance(drawn_text(QStringView(text).sliced(run.first, run.length)),
+                         option_for(run.right_to_left));
+}
+
+qreal ResultRuns::estimated(const QString& text, const TextRun& run) {
+  // A code point's advance alone: marks and joiners add nothing to their base.
+  const auto advance_of = [this](char32_t code_point) -> qreal {
+    if (drawn_as_space(code_point)) return QFontMetricsF(shaped_font_).horizontalAdvance(u' ');
+    switch (QChar::category(code_point)) {
+      case QChar::Mark_NonSpacing:
+      case QChar::Mark_Enclosing:
+      case QChar::Other_Format:
+        return 0;
+      default:
+        return QFontMetricsF(shaped_font_).horizontalAdvance(QString::fromUcs4(&code_point, 1));
+    }
+  };
+  qreal width = 0;
+  const qsizetype end = run.first + run.length;
+  for (qsizetype at = run.first; at < end;) {
+    const auto [code_point, length] = code_point_at(text, at);
+    at += length;
+    if (code_point < code_units) {
+      qreal& advance = estimate_widths_[code_point];
+      if (std::isnan(advance)) advance = advance_of(code_point);
+      width += advance;
+    } else {
+      auto known = astral_estimate_widths_.find(code_point);
+      if (known == astral_estimate_widths_.end()) {
+        known = astral_estimate_widths_.insert(code_point, advance_of(code_point));
+      }
+      width += *known;
+    }
+  }
+  return width;
+}
+
+void ResultRuns::refine(const QString& text, qsizetype first, qsizetype end) {
+  first = std::clamp<qsizetype>(first, 0, static_cast<qsizetype>(runs_.size()));
+  end = std::clamp<qsizetype>(end, first, static_cast<qsizetype>(runs_.size()));
+  std::vector<qreal> widths;
+  for (qsizetype run = first; run < end;) {
+    if (runs_[static_cast<std::size_t>(run)].exact) {
+      ++run;
+      continue;
+    }
+    // A stretch of estimates, shaped together so that it settles as one.
+    widths.clear();
+    const qsizetype stretch = run;
+    while (run < end && !runs_[static_cast<std::size_t>(run)].exact) {
+      TextRun& estimate = runs_[static_cast<std::size_t>(run)];
+      widths.push_back(shaped_width(text, estimate));
+      estimate.exact = true;
+      ++run;
+    }
+    settle(stretch, widths);
+  }
+}
+
+void ResultRuns::settle(qsizetype first, const std::vector<qreal>& widths) {
+  const auto count = static_cast<qsizetype>(runs_.size());
+  const qsizetype end = first + static_cast<qsizetype>(widths.size());
+  // What the estimates around must give up (take, when negative).
+  qreal owed = 0;
+  for (qsizetype run = first; run < end; ++run) {
+    owed += widths[static_cast<std::size_t>(run - first)] - width_of(static_cast<std::size_t>(run));
+  }
+  // Runs [low, high) get the widths in `changed`.
+  std::deque<qreal> changed(widths.begin(), widths.end());
+  qsizetype low = first;
+  qsizetype high = end;
+  const auto settle_with = [&](std::size_t run) {
+    qreal width = width_of(run);
+    if (!runs_[run].exact) {
+      const qreal given = owed > 0 ? std::min(width, owed) : owed;
+      width -= given;
+      owed -= given;
+    }
+    return width;
+  };
+  const auto from_the_right = [&] {
+    while (owed != 0 && high < count) {
+      changed.push_back(settle_with(static_cast<std::size_t>(high++)));
+    }
+  };
+  const auto from_the_left = [&] {
+    while (owed != 0 && low > 0) changed.push_front(settle_with(static_cast<std::size_t>(--low)));
+  };
+  const bool estimate_after = end < count && !runs_[static_cast<std::size_t>(end)].exact;
+  const bool estimate_before = first > 0 && !runs_[static_cast<std::size_t>(first - 1)].exact;
+  if (estimate_after || !estimate_before) {
+    from_the_right();
+    from_the_left();
+  } else {
+    from_the_left();
+    from_the_right();
+  }
+  const qreal last_end = ends_[static_cast<std::size_t>(high - 1)];
+  qreal at = start_of(static_cast<std::size_t>(low));
+  for (qsizetype run = low; run < high; ++run) {
+    at += changed[static_cast<std::size_t>(run - low)];
+    ends_[static_cast<std::size_t>(run)] = at;
+  }
+  if (owed == 0) {
+    // The stretch's right end is where it was: kept to the bit, for the runs after it.
+    ends_[static_cast<std::size_t>(high - 1)] = last_end;
+  } else {
+    // No estimate was left to settle with: the line's width changes.
+    for (auto run = static_cast<std::size_t>(high); run < runs_.size(); ++run) ends_[run] += owed;
+  }
 }
 
 const QFont& ResultRuns::font_of(const TextRun& run) const {
@@ -294,11 +416,20 @@ const QFont& ResultRuns::font_of(const TextRun& run) const {
 }
 
 void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
-                      QRect exposed) const {
+                      QRect exposed) {
   const qreal overhang = QFontMetricsF(shaped_font_).height();
   // However thin the runs, no more than a few for each eight columns.
   const qsizetype max_runs = 8 + exposed.width() / 8;
-  const PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  // Shaping may move an estimate into the rectangle, which is then shaped in turn.
+  const auto has_estimate = [this](PaintedRuns painted) {
+    return std::any_of(runs_.begin() + painted.first, runs_.begin() + painted.end,
+                       [](const TextRun& run) { return !run.exact; });
+  };
+  while (has_estimate(found)) {
+    refine(text, found.first, found.end);
+    found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  }
   painter.save();
   for (qsizetype i = found.first; i < found.end; ++i) {
     const TextRun& run = runs_[static_cast<std::size_t>(i)];

@@ -1,7 +1,16 @@
 // A long result laid out on one line as the result label draws it: a list of runs, each
-// a piece of the text that is measured exactly as it is drawn and drawn as a unit at its
-// measured place, so that the line's width is the drawn text's in any script, and a
+// a piece of the text drawn as a unit at its place, and measured exactly as it is drawn
+// before it is drawn, so that the glyphs of neighbouring runs meet in any script, and a
 // repaint of any part of it draws what a repaint of the whole draws there.
+//
+// Shaping is what costs (a microsecond a character of Arabic or Devanagari), so only
+// the first eager_shaped_characters of shaped text are shaped when the text is laid
+// out. Every later shaped run is first given an estimate, the sum of its characters'
+// advances one by one, and is shaped when it is first drawn or asked for (refine());
+// the difference then goes to a neighbouring run that is still an estimate, on the
+// side where nothing exact stands, so that neither the line's width nor any run
+// already exact moves: what was drawn stays where it is, and the label keeps its size
+// and its centre.
 #pragma once
 
 #include <QFont>
@@ -28,6 +37,9 @@ struct TextRun {
   qsizetype length = 0;
   bool right_to_left = false;
   bool shaped = false;
+  // Whether the run's width is the one it is drawn at: always for a plain run; for a
+  // shaped one, once it has been shaped.
+  bool exact = true;
 };
 
 // Runs [first, end) of a line, in visual order.
@@ -53,12 +65,16 @@ class ResultRuns {
   // The most QChars in a run: enough that a paint draws a few runs, few enough that it
   // shapes a few hundred characters, whatever the text's length.
   static constexpr qsizetype max_run_characters = 256;
+  // How many characters of shaped runs lay_out() shapes before it estimates the rest:
+  // about 10 ms of shaping, and all of any text of ordinary length.
+  static constexpr qsizetype eager_shaped_characters = 16'384;
 
   // Lays `text` out in `font`: the list's punctuation left to right, each of `items` in
   // the direction of its first strong character, cut into runs at grapheme boundaries
   // where shaping does not reach across. A text with no items is laid out as one item.
   // Plain runs cost a table look-up a character; a shaped run's width is taken from an
-  // equal run before it where there is one, and equal items are laid out once.
+  // equal run before it where there is one, and equal items are laid out once; past
+  // eager_shaped_characters of shaping a shaped run costs a table look-up a character.
   void lay_out(const QString& text, const std::vector<ItemSpan>& items, const QFont& font);
   void clear();
 
@@ -68,20 +84,33 @@ class ResultRuns {
   [[nodiscard]] std::span<const qreal> ends() const { return ends_; }
 
   // Draws what `exposed` needs of the line laid out from `text`, its left end at x
-  // `left` and its baseline at y `baseline`, in the painter's pen.
-  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
-            QRect exposed) const;
+  // `left` and its baseline at y `baseline`, in the painter's pen; refines them first.
+  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed);
+
+  // Makes runs [first, end) (in visual order) exact, shaping those that are estimates:
+  // each newly exact stretch of runs keeps its left end and gives its difference to the
+  // estimated run after it, or, where an exact run follows, keeps its right end and
+  // takes it from the estimated run before it. Only where exact runs stand on both
+  // sides do exact runs move (the nearest estimate, right or else left, takes it), and
+  // only with no estimate left does the width change. Costs the shaping of the runs.
+  void refine(const QString& text, qsizetype first, qsizetype end);
 
   // From x to x of the character at `index` of `text`, counted from the line's left end;
-  // `index` at the text's end gives the place after its last character. Costs
-  // O(log runs + a run's length).
+  // `index` at the text's end gives the place after its last character. A run not yet
+  // refined stands at its estimated place. Costs O(log runs + a run's length).
   [[nodiscard]] std::pair<qreal, qreal> character_span(const QString& text, qsizetype index) const;
   // The index of the character at x `x` from the line's left end, or the nearer end.
   [[nodiscard]] qsizetype index_at(const QString& text, qreal x) const;
 
  private:
   void lay_out_segment(const QString& text, qsizetype first, qsizetype end, bool item);
-  [[nodiscard]] qreal measured(const QString& text, const TextRun& run);
+  [[nodiscard]] qreal measured(const QString& text, TextRun& run);
+  [[nodiscard]] qreal shaped_width(const QString& text, const TextRun& run) const;
+  [[nodiscard]] qreal estimated(const QString& text, const TextRun& run);
+  // Sets runs [first, first + widths.size()) to `widths` and settles the difference
+  // as refine() says.
+  void settle(qsizetype first, const std::vector<qreal>& widths);
+  [[nodiscard]] qreal width_of(std::size_t run) const { return ends_[run] - start_of(run); }
   [[nodiscard]] const QFont& font_of(const TextRun& run) const;
   [[nodiscard]] qreal start_of(std::size_t run) const;
 
@@ -90,6 +119,12 @@ class ResultRuns {
   // The plain font's width of each QChar, NaN until it is measured; kept while the
   // font stays.
   std::vector<qreal> plain_widths_;
+  // The shaped font's advance of each code point drawn alone, NaN until it is measured,
+  // for the estimates; marks and format characters count for nothing.
+  std::vector<qreal> estimate_widths_;
+  QHash<char32_t, qreal> astral_estimate_widths_;
+  // While lay_out() runs: how many characters it has shaped.
+  qsizetype shaped_characters_ = 0;
   // While lay_out() runs: the width of each shaped run's content, left to right and
   // right to left, so that a long repeated word is shaped once a distinct run.
   std::array<QHash<QStringView, qreal>, 2> shaped_widths_;
