@@ -189,6 +189,8 @@ void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items
     plain_font_.setStyleStrategy(QFont::PreferNoShaping);
     plain_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
     estimate_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+    // A surrogate pair is estimated as its code point, a lone surrogate as nothing.
+    std::fill(estimate_widths_.begin() + 0xD800, estimate_widths_.begin() + 0xE000, 0);
     astral_estimate_widths_.clear();
   }
   shaped_characters_ = 0;
@@ -316,22 +318,40 @@ qreal ResultRuns::estimated(const QString& text, const TextRun& run) {
         return QFontMetricsF(shaped_font_).horizontalAdvance(QString::fromUcs4(&code_point, 1));
     }
   };
-  qreal width = 0;
+  const QChar* const data = text.constData();
+  qreal* const advances = estimate_widths_.data();
   const qsizetype end = run.first + run.length;
+  // The characters of the Basic Multilingual Plane, with no call in the loop: one not
+  // yet measured is NaN and spoils the sum, which is then made again once it is known.
+  // Surrogates count for nothing here.
+  bool astral = false;
+  const auto plane_sum = [&] {
+    qreal sum = 0;
+    for (qsizetype at = run.first; at < end; ++at) {
+      const char16_t unit = data[at].unicode();
+      sum += advances[unit];
+      astral = astral || QChar::isSurrogate(unit);
+    }
+    return sum;
+  };
+  qreal width = plane_sum();
+  if (std::isnan(width)) {
+    for (qsizetype at = run.first; at < end; ++at) {
+      const char16_t unit = data[at].unicode();
+      if (std::isnan(advances[unit])) advances[unit] = advance_of(unit);
+    }
+    width = plane_sum();
+  }
+  if (!astral) return width;
   for (qsizetype at = run.first; at < end;) {
     const auto [code_point, length] = code_point_at(text, at);
     at += length;
-    if (code_point < code_units) {
-      qreal& advance = estimate_widths_[code_point];
-      if (std::isnan(advance)) advance = advance_of(code_point);
-      width += advance;
-    } else {
-      auto known = astral_estimate_widths_.find(code_point);
-      if (known == astral_estimate_widths_.end()) {
-        known = astral_estimate_widths_.insert(code_point, advance_of(code_point));
-      }
-      width += *known;
+    if (code_point < code_units) continue;
+    auto known = astral_estimate_widths_.constFind(code_point);
+    if (known == astral_estimate_widths_.cend()) {
+      known = astral_estimate_widths_.insert(code_point, advance_of(code_point));
     }
+    width += *known;
   }
   return width;
 }

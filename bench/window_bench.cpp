@@ -11,7 +11,7 @@
 // words that never repeat inside themselves (random letters from a fixed seed) in each
 // script the label draws, at 10^6 and 9 x 10^6 characters. Offscreen the paint is asked
 // for at once; with --x the program's window is on a real X server and the paint comes
-// from the event loop, as a user's does:
+// from the event loop, as a user's does (--script=NAME times only that script's row):
 //   QT_QPA_PLATFORM=offscreen build/default/bench/window_bench --scripts
 //   xvfb-run -a build/default/bench/window_bench --scripts --x
 #include <benchmark/benchmark.h>
@@ -226,12 +226,13 @@ double milliseconds_to_paint(const PaintCounter& counter, const QString& text, b
 // The table of --scripts: for each script and length, the median and the fastest of
 // three paints of a new text, after one to warm up, each text different from the one
 // before it.
-void print_script_table(bool real_display) {
+void print_script_table(bool real_display, std::string_view only_script) {
   const PaintCounter painted(olmiron::answerr);
   std::printf("setText to paint, %s, nine non-repeating words (ms: median, fastest of 3)\n",
               real_display ? "on an X server, the program's window" : "offscreen");
   std::printf("%-14s %20s %20s\n", "script", "10^6 characters", "9x10^6 characters");
   for (const Script& script : scripts()) {
+    if (!only_script.empty() && only_script != script.name) continue;
     std::printf("%-14s", script.name);
     for (const qsizetype characters : {1'000'000, 9'000'000}) {
       const QString texts[] = {random_result(script, characters, 1),
@@ -311,6 +312,7 @@ int main(int argc, char** argv) {
   // --scripts and --x are this harness's own; the rest goes to Qt and Google Benchmark.
   bool only_scripts = false;
   bool real_display = false;
+  std::string_view only_script;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -318,6 +320,8 @@ int main(int argc, char** argv) {
       only_scripts = true;
     } else if (argument == "--x") {
       real_display = true;
+    } else if (argument.starts_with("--script=")) {
+      only_script = argument.substr(std::strlen("--script="));
     } else {
       argv[kept++] = argv[i];
     }
@@ -332,7 +336,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (only_scripts) {
-    print_script_table(real_display);
+    print_script_table(real_display, only_script);
     window.close();
     return 0;
   }
