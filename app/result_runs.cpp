@@ -172,6 +172,7 @@ PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed
 
 void ResultRuns::clear() {
   runs_.clear();
+  drawn_.clear();
   ends_.clear();
   in_text_order_.clear();
 }
@@ -230,6 +231,7 @@ void ResultRuns::lay_out(const QString& text, const std::vector<ItemSpan>& items
     if (done < text.size()) lay_out_segment(text, done, text.size(), false);
   }
   std::partial_sum(ends_.begin(), ends_.end(), ends_.begin());
+  drawn_.assign(runs_.size(), false);
   // The cache's keys are views of this text.
   for (auto& widths : shaped_widths_) widths.clear();
 }
@@ -360,6 +362,7 @@ void ResultRuns::refine(const QString& text, qsizetype first, qsizetype end) {
   first = std::clamp<qsizetype>(first, 0, static_cast<qsizetype>(runs_.size()));
   end = std::clamp<qsizetype>(end, first, static_cast<qsizetype>(runs_.size()));
   std::vector<qreal> widths;
+  for (qsizetype run = first; run < end; ++run) drawn_[static_cast<std::size_t>(run)] = true;
   for (qsizetype run = first; run < end;) {
     if (runs_[static_cast<std::size_t>(run)].exact) {
       ++run;
@@ -399,23 +402,27 @@ void ResultRuns::settle(qsizetype first, const std::vector<qreal>& widths) {
     }
     return width;
   };
-  const auto from_the_right = [&] {
-    while (owed != 0 && high < count) {
+  // Through the runs not yet drawn next to the stretch, or, with `across_drawn`, on
+  // through drawn runs, which then move, to the estimates beyond them.
+  const auto from_the_right = [&](bool across_drawn) {
+    while (owed != 0 && high < count && (across_drawn || !drawn_[static_cast<std::size_t>(high)])) {
       changed.push_back(settle_with(static_cast<std::size_t>(high++)));
     }
   };
-  const auto from_the_left = [&] {
-    while (owed != 0 && low > 0) changed.push_front(settle_with(static_cast<std::size_t>(--low)));
+  const auto from_the_left = [&](bool across_drawn) {
+    while (owed != 0 && low > 0 && (across_drawn || !drawn_[static_cast<std::size_t>(low - 1)])) {
+      changed.push_front(settle_with(static_cast<std::size_t>(--low)));
+    }
   };
-  const bool estimate_after = end < count && !runs_[static_cast<std::size_t>(end)].exact;
-  const bool estimate_before = first > 0 && !runs_[static_cast<std::size_t>(first - 1)].exact;
-  if (estimate_after || !estimate_before) {
-    from_the_right();
-    from_the_left();
+  if (end < count && !drawn_[static_cast<std::size_t>(end)]) {
+    from_the_right(false);
+    from_the_left(false);
   } else {
-    from_the_left();
-    from_the_right();
+    from_the_left(false);
+    from_the_right(false);
   }
+  from_the_right(true);
+  from_the_left(true);
   const qreal last_end = ends_[static_cast<std::size_t>(high - 1)];
   qreal at = start_of(static_cast<std::size_t>(low));
   for (qsizetype run = low; run < high; ++run) {

@@ -7,10 +7,10 @@
 // the first eager_shaped_characters of shaped text are shaped when the text is laid
 // out. Every later shaped run is first given an estimate, the sum of its characters'
 // advances one by one, and is shaped when it is first drawn or asked for (refine());
-// the difference then goes to a neighbouring run that is still an estimate, on the
-// side where nothing exact stands, so that neither the line's width nor any run
-// already exact moves: what was drawn stays where it is, and the label keeps its size
-// and its centre.
+// the difference then goes to a nearby run that is still an estimate, on the side
+// where nothing has been drawn, so that neither the line's width nor any run already
+// drawn moves: what was drawn stays where it is, and the label keeps its size and its
+// centre.
 #pragma once
 
 #include <QFont>
@@ -87,12 +87,13 @@ class ResultRuns {
   // `left` and its baseline at y `baseline`, in the painter's pen; refines them first.
   void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed);
 
-  // Makes runs [first, end) (in visual order) exact, shaping those that are estimates:
-  // each newly exact stretch of runs keeps its left end and gives its difference to the
-  // estimated run after it, or, where an exact run follows, keeps its right end and
-  // takes it from the estimated run before it. Only where exact runs stand on both
-  // sides do exact runs move (the nearest estimate, right or else left, takes it), and
-  // only with no estimate left does the width change. Costs the shaping of the runs.
+  // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
+  // and keeps them where they then are, as drawn: each newly shaped stretch keeps its
+  // left end and settles its difference with the estimates among the runs not yet
+  // drawn after it, or, where a drawn run follows, keeps its right end and settles with
+  // those before it. Only where drawn runs stand on both sides do drawn runs move (the
+  // nearest estimate, right or else left, settles), and only with no estimate left
+  // does the line's width change. Costs the shaping of the runs.
   void refine(const QString& text, qsizetype first, qsizetype end);
 
   // From x to x of the character at `index` of `text`, counted from the line's left end;
@@ -130,6 +131,8 @@ class ResultRuns {
   std::array<QHash<QStringView, qreal>, 2> shaped_widths_;
   std::vector<TextRun> runs_;
   std::vector<qreal> ends_;
+  // Whether each run has been drawn (or refined), after which it stays where it is.
+  std::vector<bool> drawn_;
   // The runs' indices in text order.
   std::vector<std::size_t> in_text_order_;
 };
