@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -238,9 +239,9 @@ void print_script_table(bool real_display, std::string_view only_script) {
       const QString texts[] = {random_result(script, characters, 1),
                                random_result(script, characters, 2)};
       milliseconds_to_paint(painted, texts[1], real_display);
-      std::vector<double> times;
-      for (int round = 0; round < 3; ++round) {
-        times.push_back(milliseconds_to_paint(painted, texts[round % 2], real_display));
+      std::array<double, 3> times{};
+      for (std::size_t round = 0; round < times.size(); ++round) {
+        times[round] = milliseconds_to_paint(painted, texts[round % 2], real_display);
       }
       std::ranges::sort(times);
       std::printf("  %9.1f %9.1f", times[1], times[0]);
