@@ -66,7 +66,7 @@ class ResultRuns {
   // shapes a few hundred characters, whatever the text's length.
   static constexpr qsizetype max_run_characters = 256;
   // How many characters of shaped runs lay_out() shapes before it estimates the rest:
-  // about 10 ms of shaping, and all of any text of ordinary length.
+  // a few milliseconds of shaping, and all of any text of ordinary length.
   static constexpr qsizetype eager_shaped_characters = 16'384;
 
   // Lays `text` out in `font`: the list's punctuation left to right, each of `items` in
@@ -84,17 +84,9 @@ class ResultRuns {
   [[nodiscard]] std::span<const qreal> ends() const { return ends_; }
 
   // Draws what `exposed` needs of the line laid out from `text`, its left end at x
-  // `left` and its baseline at y `baseline`, in the painter's pen; refines them first.
+  // `left` and its baseline at y `baseline`, in the painter's pen, having shaped the
+  // estimates among the runs it reaches (refine()).
   void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed);
-
-  // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
-  // and keeps them where they then are, as drawn: each newly shaped stretch keeps its
-  // left end and settles its difference with the estimates among the runs not yet
-  // drawn after it, or, where a drawn run follows, keeps its right end and settles with
-  // those before it. Only where drawn runs stand on both sides do drawn runs move (the
-  // nearest estimate, right or else left, settles), and only with no estimate left
-  // does the line's width change. Costs the shaping of the runs.
-  void refine(const QString& text, qsizetype first, qsizetype end);
 
   // From x to x of the character at `index` of `text`, counted from the line's left end;
   // `index` at the text's end gives the place after its last character. A run not yet
@@ -104,6 +96,14 @@ class ResultRuns {
   [[nodiscard]] qsizetype index_at(const QString& text, qreal x) const;
 
  private:
+  // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
+  // and keeps them where they then are, as drawn: each newly shaped stretch keeps its
+  // left end and settles its difference with the estimates among the runs not yet
+  // drawn after it, or, where a drawn run follows, keeps its right end and settles with
+  // those before it. Only where drawn runs stand on both sides do drawn runs move (the
+  // nearest estimate, right or else left, settles), and only with no estimate left
+  // does the line's width change. Costs the shaping of the runs.
+  void refine(const QString& text, qsizetype first, qsizetype end);
   void lay_out_segment(const QString& text, qsizetype first, qsizetype end, bool item);
   [[nodiscard]] qreal measured(const QString& text, TextRun& run);
   [[nodiscard]] qreal shaped_width(const QString& text, const TextRun& run) const;
