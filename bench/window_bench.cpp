@@ -224,27 +224,27 @@ double milliseconds_to_paint(const PaintCounter& counter, const QString& text, b
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// The table of --scripts: for each script and length, the median and the fastest of
-// three paints of a new text, after one to warm up, each text different from the one
-// before it.
+// The table of --scripts: for each script and length, the first paint (which also
+// measures the font's characters for the first time), then the median and the fastest
+// of three more, each text different from the one before it.
 void print_script_table(bool real_display, std::string_view only_script) {
   const PaintCounter painted(olmiron::answerr);
-  std::printf("setText to paint, %s, nine non-repeating words (ms: median, fastest of 3)\n",
+  std::printf("setText to paint, %s, nine non-repeating words (ms: first; median, fastest of 3)\n",
               real_display ? "on an X server, the program's window" : "offscreen");
-  std::printf("%-14s %20s %20s\n", "script", "10^6 characters", "9x10^6 characters");
+  std::printf("%-14s %29s %29s\n", "script", "10^6 characters", "9x10^6 characters");
   for (const Script& script : scripts()) {
     if (!only_script.empty() && only_script != script.name) continue;
     std::printf("%-14s", script.name);
     for (const qsizetype characters : {1'000'000, 9'000'000}) {
       const QString texts[] = {random_result(script, characters, 1),
                                random_result(script, characters, 2)};
-      milliseconds_to_paint(painted, texts[1], real_display);
+      const double first = milliseconds_to_paint(painted, texts[1], real_display);
       std::array<double, 3> times{};
       for (std::size_t round = 0; round < times.size(); ++round) {
         times[round] = milliseconds_to_paint(painted, texts[round % 2], real_display);
       }
       std::ranges::sort(times);
-      std::printf("  %9.1f %9.1f", times[1], times[0]);
+      std::printf("  %9.1f; %8.1f %8.1f", first, times[1], times[0]);
       std::fflush(stdout);
     }
     std::printf("\n");
