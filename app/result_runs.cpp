@@ -448,12 +448,13 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
   // However thin the runs, no more than a few for each eight columns.
   const qsizetype max_runs = 8 + exposed.width() / 8;
   PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
-  // Shaping may move an estimate into the rectangle, which is then shaped in turn.
-  const auto has_estimate = [this](PaintedRuns painted) {
-    return std::any_of(runs_.begin() + painted.first, runs_.begin() + painted.end,
-                       [](const TextRun& run) { return !run.exact; });
+  // Every run drawn is exact and stays put from now on. Shaping may move a run not yet
+  // drawn into the rectangle, which is then refined in turn.
+  const auto all_drawn_before = [this](PaintedRuns painted) {
+    return std::all_of(drawn_.begin() + painted.first, drawn_.begin() + painted.end,
+                       [](bool drawn) { return drawn; });
   };
-  while (has_estimate(found)) {
+  while (!all_drawn_before(found)) {
     refine(text, found.first, found.end);
     found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
   }
