@@ -375,6 +375,30 @@ class ResultRunsTest : public QObject {
     QCOMPARE(runs.width(), width);
   }
 
+  // A run drawn stays where it is drawn though nothing in it needed shaping: here the
+  // first run of a right-to-left word that was shaped at once, to the right of the
+  // word's estimates, stays put when the estimates beside it are shaped.
+  void exactRunsStayWhereTheyAreDrawn() {
+    const QString text = random_words(0x0627, 0x064A, 4'000);
+    ResultRuns runs;
+    runs.lay_out(text, olmiron::list_items(text), QGuiApplication::font());
+    const auto& all = runs.runs();
+    const auto after_estimate =
+        std::ranges::adjacent_find(all, [](const TextRun& left, const TextRun& right) {
+          return left.shaped && !left.exact && right.shaped && right.exact;
+        });
+    QVERIFY(after_estimate != all.end());
+    const auto exact = static_cast<std::size_t>(after_estimate - all.begin()) + 1;
+    const auto from = static_cast<int>(runs.ends()[exact - 1]);
+    QVERIFY(runs.ends()[exact] > from + 700);
+    const QImage drawn = painted(runs, text, from + 600, 40);
+    const qreal end = runs.ends()[exact];
+    painted(runs, text, from - 60, 40);
+    QVERIFY(all[exact - 1].exact);
+    QCOMPARE(runs.ends()[exact], end);
+    QVERIFY(painted(runs, text, from + 600, 40) == drawn);
+  }
+
   // Equal words are laid out once, and come out the same wherever they stand.
   void equalWordsGetEqualRuns() {
     const QString word = QStringLiteral("مرحبا").repeated(300);
