@@ -9,6 +9,14 @@
 // time a click and a key take to be answered, and a paste's. A plain QLineEdit with the
 // same text is measured beside it, for the difference.
 //   QT_QPA_PLATFORM=offscreen build/default/bench/window_bench
+//
+// With --scripts it prints only a table: from setText to the label's paint, for nine
+// words that never repeat inside themselves (random letters from a fixed seed) in each
+// script the label draws, at 10^6 and 9 x 10^6 characters. Offscreen the paint is asked
+// for at once; with --x the program's window is on a real X server and the paint comes
+// from the event loop, as a user's does (--script=NAME times only that script's row):
+//   QT_QPA_PLATFORM=offscreen build/default/bench/window_bench --scripts
+//   xvfb-run -a build/default/bench/window_bench --scripts --x
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -20,11 +28,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string_view>
+#include <vector>
 
 #include "app/program.h"
 #include "testing/chain_fixtures.h"
@@ -132,6 +146,114 @@ BENCHMARK(BM_ResultLabelFirstPaintArabic)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
+// A script as the table writes it: the pieces its words are made of, each a letter or
+// a letter with its marks, drawn at random.
+struct Script {
+  const char* name;
+  std::vector<QString> pieces;
+};
+
+std::vector<QString> letters(char32_t first, char32_t last) {
+  std::vector<QString> pieces;
+  for (char32_t code_point = first; code_point <= last; ++code_point) {
+    pieces.push_back(QString::fromUcs4(&code_point, 1));
+  }
+  return pieces;
+}
+
+std::vector<QString> with_marks(const std::vector<QString>& bases,
+                                const std::vector<QString>& marks) {
+  std::vector<QString> pieces = bases;
+  for (const QString& base : bases) {
+    for (const QString& mark : marks) pieces.push_back(base + mark);
+  }
+  return pieces;
+}
+
+std::vector<Script> scripts() {
+  std::vector<QString> arabic = letters(0x0627, 0x063A);
+  for (const QString& letter : letters(0x0641, 0x064A)) arabic.push_back(letter);
+  std::vector<QString> emoji = letters(0x1F300, 0x1F5FF);
+  for (const QString& face : letters(0x1F600, 0x1F64F)) emoji.push_back(face);
+  std::vector<QString> hebrew_points = letters(0x05B0, 0x05B9);
+  hebrew_points.push_back(QStringLiteral("\u05BC"));
+  hebrew_points.push_back(QStringLiteral("\u05BC\u05B8"));
+  // Consonants alone, with a vowel sign, or with a virama that joins them to the next.
+  std::vector<QString> devanagari_signs = letters(0x093E, 0x094C);
+  devanagari_signs.push_back(QStringLiteral("\u094D"));
+  return {
+      {.name = "Latin", .pieces = letters(u'a', u'z')},
+      {.name = "Cyrillic", .pieces = letters(0x0430, 0x044F)},
+      {.name = "Arabic", .pieces = arabic},
+      {.name = "Hebrew+points", .pieces = with_marks(letters(0x05D0, 0x05EA), hebrew_points)},
+      {.name = "Devanagari", .pieces = with_marks(letters(0x0915, 0x0939), devanagari_signs)},
+      {.name = "CJK", .pieces = letters(0x4E00, 0x9FFF)},
+      {.name = "emoji", .pieces = emoji},
+  };
+}
+
+// Nine words of random pieces of `script`, about `characters` QChars in all.
+QString random_result(const Script& script, qsizetype characters, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<std::size_t> pick(0, script.pieces.size() - 1);
+  const qsizetype length = std::max<qsizetype>(characters / 9 - 4, 1);
+  QString result;
+  result.reserve(characters + 16);
+  result += u'[';
+  for (int i = 0; i < 9; ++i) {
+    result += i == 0 ? QStringLiteral("'") : QStringLiteral(", '");
+    const qsizetype word_end = result.size() + length;
+    while (result.size() < word_end) result += script.pieces[pick(random)];
+    result += u'\'';
+  }
+  return result + u']';
+}
+
+// From setText to the end of the label's paint, in milliseconds. On a real display the
+// event loop brings the paint, as it does for a user; offscreen it is asked for.
+double milliseconds_to_paint(const PaintCounter& counter, const QString& text, bool real_display) {
+  QElapsedTimer timer;
+  timer.start();
+  const int before = counter.count();
+  olmiron::answerr->setText(text);
+  if (real_display) {
+    while (counter.count() == before && timer.elapsed() < 60'000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+  } else {
+    paint_after_layout(counter);
+  }
+  if (counter.count() == before) return std::numeric_limits<double>::quiet_NaN();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// The table of --scripts: for each script and length, the first paint (which also
+// measures the font's characters for the first time), then the median and the fastest
+// of three more, each text different from the one before it.
+void print_script_table(bool real_display, std::string_view only_script) {
+  const PaintCounter painted(olmiron::answerr);
+  std::printf("setText to paint, %s, nine non-repeating words (ms: first; median, fastest of 3)\n",
+              real_display ? "on an X server, the program's window" : "offscreen");
+  std::printf("%-14s %29s %29s\n", "script", "10^6 characters", "9x10^6 characters");
+  for (const Script& script : scripts()) {
+    if (!only_script.empty() && only_script != script.name) continue;
+    std::printf("%-14s", script.name);
+    for (const qsizetype characters : {1'000'000, 9'000'000}) {
+      const QString texts[] = {random_result(script, characters, 1),
+                               random_result(script, characters, 2)};
+      const double first = milliseconds_to_paint(painted, texts[1], real_display);
+      std::array<double, 3> times{};
+      for (std::size_t round = 0; round < times.size(); ++round) {
+        times[round] = milliseconds_to_paint(painted, texts[round % 2], real_display);
+      }
+      std::ranges::sort(times);
+      std::printf("  %9.1f; %8.1f %8.1f", first, times[1], times[0]);
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+}
+
 double cpu_seconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -191,12 +313,36 @@ void measure_entry(const char* name, QWidget& window, QLineEdit& entry, QPushBut
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --scripts and --x are this harness's own; the rest goes to Qt and Google Benchmark.
+  bool only_scripts = false;
+  bool real_display = false;
+  std::string_view only_script;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--scripts") {
+      only_scripts = true;
+    } else if (argument == "--x") {
+      real_display = true;
+    } else if (argument.starts_with("--script=")) {
+      only_script = argument.substr(std::strlen("--script="));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  if (real_display) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication application(argc, argv);
   textform::TraceWriter no_trace = textform::TraceWriter::discarding();
   fixtures::WindowFixture window;
   if (!fixtures::WindowFixture::prepare_process() || !window.open(&no_trace) ||
       !QTest::qWaitForWindowExposed(olmiron::root.get())) {
     return 1;
+  }
+  if (only_scripts) {
+    print_script_table(real_display, only_script);
+    window.close();
+    return 0;
   }
 
   benchmark::Initialize(&argc, argv);

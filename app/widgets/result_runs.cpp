@@ -11,6 +11,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numeric>
 #include <ranges>
@@ -174,6 +175,7 @@ PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed
 
 void ResultRuns::clear() {
   runs_.clear();
+  drawn_.clear();
   ends_.clear();
   in_text_order_.clear();
 }
@@ -190,7 +192,12 @@ void ResultRuns::layOut(const QString& text, const std::vector<ItemSpan>& items,
     plain_font_.setKerning(false);
     plain_font_.setStyleStrategy(QFont::PreferNoShaping);
     plain_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+    estimate_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+    // A surrogate pair is estimated as its code point, a lone surrogate as nothing.
+    std::fill(estimate_widths_.begin() + 0xD800, estimate_widths_.begin() + 0xE000, 0);
+    astral_estimate_widths_.clear();
   }
+  shaped_characters_ = 0;
   if (items.empty()) {
     layOutSegment(text, 0, text.size(), true);
   } else {
@@ -227,6 +234,7 @@ void ResultRuns::layOut(const QString& text, const std::vector<ItemSpan>& items,
     if (done < text.size()) layOutSegment(text, done, text.size(), false);
   }
   std::partial_sum(ends_.begin(), ends_.end(), ends_.begin());
+  drawn_.assign(runs_.size(), false);
   // The cache's keys are views of this text.
   for (auto& widths : shaped_widths_) widths.clear();
 }
@@ -282,14 +290,155 @@ void ResultRuns::layOutSegment(const QString& text, qsizetype first, qsizetype e
   }
 }
 
-qreal ResultRuns::measured(const QString& text, const TextRun& run) {
+qreal ResultRuns::measured(const QString& text, TextRun& run) {
   const QStringView content = QStringView(text).sliced(run.first, run.length);
   QHash<QStringView, qreal>& widths = shaped_widths_[run.right_to_left ? 1 : 0];
   if (const auto known = widths.constFind(content); known != widths.cend()) return *known;
-  const qreal width = QFontMetricsF(shaped_font_)
-                          .horizontalAdvance(drawn_text(content), option_for(run.right_to_left));
+  if (shaped_characters_ >= eager_shaped_characters) {
+    run.exact = false;
+    return estimated(text, run);
+  }
+  shaped_characters_ += run.length;
+  const qreal width = shapedWidth(text, run);
   widths.insert(content, width);
   return width;
+}
+
+qreal ResultRuns::shapedWidth(const QString& text, const TextRun& run) const {
+  return QFontMetricsF(shaped_font_)
+      .horizontalAdvance(drawn_text(QStringView(text).sliced(run.first, run.length)),
+                         option_for(run.right_to_left));
+}
+
+qreal ResultRuns::estimated(const QString& text, const TextRun& run) {
+  // A code point's advance alone: marks and joiners add nothing to their base.
+  const auto advance_of = [this](char32_t code_point) -> qreal {
+    if (drawn_as_space(code_point)) return QFontMetricsF(shaped_font_).horizontalAdvance(u' ');
+    switch (QChar::category(code_point)) {
+      case QChar::Mark_NonSpacing:
+      case QChar::Mark_Enclosing:
+      case QChar::Other_Format:
+        return 0;
+      default:
+        return QFontMetricsF(shaped_font_).horizontalAdvance(QString::fromUcs4(&code_point, 1));
+    }
+  };
+  const QChar* const data = text.constData();
+  qreal* const advances = estimate_widths_.data();
+  const qsizetype end = run.first + run.length;
+  // The characters of the Basic Multilingual Plane, with no call in the loop: one not
+  // yet measured is NaN and spoils the sum, which is then made again once it is known.
+  // Surrogates count for nothing here.
+  bool astral = false;
+  const auto plane_sum = [&] {
+    qreal sum = 0;
+    for (qsizetype at = run.first; at < end; ++at) {
+      const char16_t unit = data[at].unicode();
+      sum += advances[unit];
+      astral = astral || QChar::isSurrogate(unit);
+    }
+    return sum;
+  };
+  qreal width = plane_sum();
+  if (std::isnan(width)) {
+    for (qsizetype at = run.first; at < end; ++at) {
+      const char16_t unit = data[at].unicode();
+      if (std::isnan(advances[unit])) advances[unit] = advance_of(unit);
+    }
+    width = plane_sum();
+  }
+  if (!astral) return width;
+  for (qsizetype at = run.first; at < end;) {
+    const auto [code_point, length] = code_point_at(text, at);
+    at += length;
+    if (code_point < code_units) continue;
+    auto known = astral_estimate_widths_.constFind(code_point);
+    if (known == astral_estimate_widths_.cend()) {
+      known = astral_estimate_widths_.insert(code_point, advance_of(code_point));
+    }
+    width += *known;
+  }
+  return width;
+}
+
+void ResultRuns::refine(const QString& text, qsizetype first, qsizetype end) {
+  first = std::clamp<qsizetype>(first, 0, static_cast<qsizetype>(runs_.size()));
+  end = std::clamp<qsizetype>(end, first, static_cast<qsizetype>(runs_.size()));
+  std::vector<qreal> widths;
+  for (qsizetype run = first; run < end; ++run) drawn_[static_cast<std::size_t>(run)] = true;
+  for (qsizetype run = first; run < end;) {
+    if (runs_[static_cast<std::size_t>(run)].exact) {
+      ++run;
+      continue;
+    }
+    // A stretch of estimates, shaped together so that it settles as one.
+    widths.clear();
+    const qsizetype stretch = run;
+    while (run < end && !runs_[static_cast<std::size_t>(run)].exact) {
+      TextRun& estimate = runs_[static_cast<std::size_t>(run)];
+      widths.push_back(shapedWidth(text, estimate));
+      estimate.exact = true;
+      ++run;
+    }
+    settle(stretch, widths);
+  }
+}
+
+void ResultRuns::settle(qsizetype first, const std::vector<qreal>& widths) {
+  const auto count = static_cast<qsizetype>(runs_.size());
+  const qsizetype end = first + static_cast<qsizetype>(widths.size());
+  // What the estimates around must give up (take, when negative).
+  qreal owed = 0;
+  for (qsizetype run = first; run < end; ++run) {
+    owed += widths[static_cast<std::size_t>(run - first)] - widthOf(static_cast<std::size_t>(run));
+  }
+  // Runs [low, high) get the widths in `changed`.
+  std::deque<qreal> changed(widths.begin(), widths.end());
+  qsizetype low = first;
+  qsizetype high = end;
+  const auto settle_with = [&](std::size_t run) {
+    qreal width = widthOf(run);
+    if (!runs_[run].exact) {
+      const qreal given = owed > 0 ? std::min(width, owed) : owed;
+      width -= given;
+      owed -= given;
+    }
+    return width;
+  };
+  // Through the runs not yet drawn next to the stretch, or, with `across_drawn`, on
+  // through drawn runs, which then move, to the estimates beyond them.
+  const auto from_the_right = [&](bool across_drawn) {
+    while (owed != 0 && high < count && (across_drawn || !drawn_[static_cast<std::size_t>(high)])) {
+      changed.push_back(settle_with(static_cast<std::size_t>(high++)));
+    }
+  };
+  const auto from_the_left = [&](bool across_drawn) {
+    while (owed != 0 && low > 0 && (across_drawn || !drawn_[static_cast<std::size_t>(low - 1)])) {
+      changed.push_front(settle_with(static_cast<std::size_t>(--low)));
+    }
+  };
+  if (end < count && !drawn_[static_cast<std::size_t>(end)]) {
+    from_the_right(false);
+    from_the_left(false);
+  } else {
+    from_the_left(false);
+    from_the_right(false);
+  }
+  from_the_right(true);
+  from_the_left(true);
+  const qreal last_end = ends_[static_cast<std::size_t>(high - 1)];
+  qreal at = startOf(static_cast<std::size_t>(low));
+  for (qsizetype run = low; run < high; ++run) {
+    at += changed[static_cast<std::size_t>(run - low)];
+    ends_[static_cast<std::size_t>(run)] = at;
+  }
+  if (owed == 0) {
+    // The stretch's right end is where it was: kept to the bit, for the runs after it.
+    ends_[static_cast<std::size_t>(high - 1)] = last_end;
+  } else {
+    // No estimate was left to settle with: the line's width changes.
+    for (auto run = static_cast<std::size_t>(high); run < runs_.size(); ++run) ends_[run] += owed;
+  }
 }
 
 const QFont& ResultRuns::fontOf(const TextRun& run) const {
@@ -297,11 +446,21 @@ const QFont& ResultRuns::fontOf(const TextRun& run) const {
 }
 
 void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
-                      QRect exposed) const {
+                      QRect exposed) {
   const qreal overhang = QFontMetricsF(shaped_font_).height();
   // However thin the runs, no more than a few for each eight columns.
   const qsizetype max_runs = 8 + exposed.width() / 8;
-  const PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  // Every run drawn is exact and stays put from now on. Shaping may move a run not yet
+  // drawn into the rectangle, which is then refined in turn.
+  const auto all_drawn_before = [this](PaintedRuns painted) {
+    return std::all_of(drawn_.begin() + painted.first, drawn_.begin() + painted.end,
+                       [](bool drawn) { return drawn; });
+  };
+  while (!all_drawn_before(found)) {
+    refine(text, found.first, found.end);
+    found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  }
   painter.save();
   for (qsizetype i = found.first; i < found.end; ++i) {
     const TextRun& run = runs_[static_cast<std::size_t>(i)];

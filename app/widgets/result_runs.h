@@ -2,9 +2,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // A long result laid out on one line as the result label draws it: a list of runs, each
-// a piece of the text that is measured exactly as it is drawn and drawn as a unit at its
-// measured place, so that the line's width is the drawn text's in any script, and a
+// a piece of the text drawn as a unit at its place, and measured exactly as it is drawn
+// before it is drawn, so that the glyphs of neighbouring runs meet in any script, and a
 // repaint of any part of it draws what a repaint of the whole draws there.
+//
+// Shaping is what costs (a microsecond a character of Arabic or Devanagari), so only
+// the first eager_shaped_characters of shaped text are shaped when the text is laid
+// out. Every later shaped run is first given an estimate, the sum of its characters'
+// advances one by one, and is shaped when it is first drawn or asked for (refine());
+// the difference then goes to a nearby run that is still an estimate, on the side
+// where nothing has been drawn, so that neither the line's width nor any run already
+// drawn moves: what was drawn stays where it is, and the label keeps its size and its
+// centre.
 #pragma once
 
 #include <QFont>
@@ -31,6 +40,9 @@ struct TextRun {
   qsizetype length = 0;
   bool right_to_left = false;
   bool shaped = false;
+  // Whether the run's width is the one it is drawn at: always for a plain run; for a
+  // shaped one, once it has been shaped.
+  bool exact = true;
 };
 
 // Runs [first, end) of a line, in visual order.
@@ -56,12 +68,16 @@ class ResultRuns {
   // The most QChars in a run: enough that a paint draws a few runs, few enough that it
   // shapes a few hundred characters, whatever the text's length.
   static constexpr qsizetype max_run_characters = 256;
+  // How many characters of shaped runs layOut() shapes before it estimates the rest:
+  // a few milliseconds of shaping, and all of any text of ordinary length.
+  static constexpr qsizetype eager_shaped_characters = 16'384;
 
   // Lays `text` out in `font`: the list's punctuation left to right, each of `items` in
   // the direction of its first strong character, cut into runs at grapheme boundaries
   // where shaping does not reach across. A text with no items is laid out as one item.
   // Plain runs cost a table look-up a character; a shaped run's width is taken from an
-  // equal run before it where there is one, and equal items are laid out once.
+  // equal run before it where there is one, and equal items are laid out once; past
+  // eager_shaped_characters of shaping a shaped run costs a table look-up a character.
   void layOut(const QString& text, const std::vector<ItemSpan>& items, const QFont& font);
   void clear();
 
@@ -71,20 +87,34 @@ class ResultRuns {
   [[nodiscard]] std::span<const qreal> ends() const { return ends_; }
 
   // Draws what `exposed` needs of the line laid out from `text`, its left end at x
-  // `left` and its baseline at y `baseline`, in the painter's pen.
-  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
-            QRect exposed) const;
+  // `left` and its baseline at y `baseline`, in the painter's pen, having shaped the
+  // estimates among the runs it reaches (refine()).
+  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed);
 
   // From x to x of the character at `index` of `text`, counted from the line's left end;
-  // `index` at the text's end gives the place after its last character. Costs
-  // O(log runs + a run's length).
+  // `index` at the text's end gives the place after its last character. A run not yet
+  // refined stands at its estimated place. Costs O(log runs + a run's length).
   [[nodiscard]] std::pair<qreal, qreal> characterSpan(const QString& text, qsizetype index) const;
   // The index of the character at x `x` from the line's left end, or the nearer end.
   [[nodiscard]] qsizetype indexAt(const QString& text, qreal x) const;
 
  private:
+  // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
+  // and keeps them where they then are, as drawn: each newly shaped stretch keeps its
+  // left end and settles its difference with the estimates among the runs not yet
+  // drawn after it, or, where a drawn run follows, keeps its right end and settles with
+  // those before it. Only where drawn runs stand on both sides do drawn runs move (the
+  // nearest estimate, right or else left, settles), and only with no estimate left
+  // does the line's width change. Costs the shaping of the runs.
+  void refine(const QString& text, qsizetype first, qsizetype end);
   void layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item);
-  [[nodiscard]] qreal measured(const QString& text, const TextRun& run);
+  [[nodiscard]] qreal measured(const QString& text, TextRun& run);
+  [[nodiscard]] qreal shapedWidth(const QString& text, const TextRun& run) const;
+  [[nodiscard]] qreal estimated(const QString& text, const TextRun& run);
+  // Sets runs [first, first + widths.size()) to `widths` and settles the difference
+  // as refine() says.
+  void settle(qsizetype first, const std::vector<qreal>& widths);
+  [[nodiscard]] qreal widthOf(std::size_t run) const { return ends_[run] - startOf(run); }
   [[nodiscard]] const QFont& fontOf(const TextRun& run) const;
   [[nodiscard]] qreal startOf(std::size_t run) const;
 
@@ -93,11 +123,19 @@ class ResultRuns {
   // The plain font's width of each QChar, NaN until it is measured; kept while the
   // font stays.
   std::vector<qreal> plain_widths_;
+  // The shaped font's advance of each code point drawn alone, NaN until it is measured,
+  // for the estimates; marks and format characters count for nothing.
+  std::vector<qreal> estimate_widths_;
+  QHash<char32_t, qreal> astral_estimate_widths_;
+  // While layOut() runs: how many characters it has shaped.
+  qsizetype shaped_characters_ = 0;
   // While layOut() runs: the width of each shaped run's content, left to right and
   // right to left, so that a long repeated word is shaped once a distinct run.
   std::array<QHash<QStringView, qreal>, 2> shaped_widths_;
   std::vector<TextRun> runs_;
   std::vector<qreal> ends_;
+  // Whether each run has been drawn (or refined), after which it stays where it is.
+  std::vector<bool> drawn_;
   // The runs' indices in text order.
   std::vector<std::size_t> in_text_order_;
 };

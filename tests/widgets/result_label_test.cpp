@@ -27,6 +27,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,15 @@ void drag_across(QWidget* widget, QPoint from, QPoint to) {
                    Qt::NoModifier);
   QApplication::sendEvent(widget, &move);
   QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+}
+
+// `length` Arabic letters at random from a fixed seed: a word that never repeats.
+QString random_arabic_word(qsizetype length) {
+  std::mt19937 random(9);
+  std::uniform_int_distribution<int> letter(0x0627, 0x064A);
+  QString word;
+  for (qsizetype i = 0; i < length; ++i) word += QChar(static_cast<char16_t>(letter(random)));
+  return word;
 }
 
 // The tooltip with the whole result that the keyboard focus brings up, when it is up.
@@ -448,7 +458,8 @@ class ResultLabelTest : public QObject {
 
   // A long result in a script whose letters join, combine or kern is drawn as it is
   // measured: it fills the label out to both brackets, and a repaint of a strip of it
-  // draws exactly what a repaint of the whole shown part draws there.
+  // draws exactly what a repaint of the whole shown part draws there. So too where
+  // the text is too long to be shaped at once, and the runs drawn are shaped as drawn.
   void longShapedResultIsDrawnAsMeasured_data() {
     QTest::addColumn<QString>("word");
     QTest::newRow("Arabic") << QStringLiteral("مرحبا").repeated(301);
@@ -456,6 +467,8 @@ class ResultLabelTest : public QObject {
     QTest::newRow("Devanagari") << QStringLiteral("नमस्ते").repeated(260);
     QTest::newRow("mixed scripts") << QStringLiteral("مرحباabcпривет१२३नमस्तेשלום").repeated(60);
     QTest::newRow("Latin that kerns") << QStringLiteral("AVAWToYa").repeated(190);
+    QTest::newRow("Arabic that never repeats, past what is shaped at once")
+        << random_arabic_word(2 * olmiron::ResultRuns::eager_shaped_characters);
   }
   void longShapedResultIsDrawnAsMeasured() {
     QFETCH(QString, word);

@@ -5,18 +5,25 @@
 // rectangle, from the runs' places alone (whole numbers, so that every place is exact);
 // and the runs themselves, in the real font: they cover the text once, in the list's
 // order with each word in its own direction, cut where a grapheme ends, and a plain
-// run is as wide drawn as the sum of its characters measured one by one.
+// run is as wide drawn as the sum of its characters measured one by one. Past what is
+// shaped at once, runs start as estimates and are shaped where they are drawn, with no
+// exact run moving and the line's width kept.
 #include "app/widgets/result_runs.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "app/widgets/drawn_text.h"
@@ -60,6 +67,38 @@ QFont plain_font_of(QFont font) {
   font.setKerning(false);
   font.setStyleStrategy(QFont::PreferNoShaping);
   return font;
+}
+
+// Nine words of `length` letters drawn at random from [first, last], from a fixed seed:
+// a text that never repeats, so that nothing is shaped once for several runs.
+QString random_words(char16_t first, char16_t last, qsizetype length) {
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> letter(first, last);
+  QStringList words;
+  for (int i = 0; i < 9; ++i) {
+    QString word;
+    for (qsizetype j = 0; j < length; ++j) word += QChar(static_cast<char16_t>(letter(random)));
+    words << QStringLiteral("'") + word + u'\'';
+  }
+  return u'[' + words.join(QStringLiteral(", ")) + u']';
+}
+
+qreal start_of(const ResultRuns& runs, std::size_t run) {
+  return run == 0 ? 0 : runs.ends()[run - 1];
+}
+
+// What a paint of columns [from, from + width) of the line, from column `left` of it,
+// draws, in an image of those columns.
+QImage painted(ResultRuns& runs, const QString& text, int from, int width) {
+  const QFontMetricsF metrics(QGuiApplication::font());
+  const int height = static_cast<int>(std::ceil(metrics.height()));
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::black);
+  painter.translate(-from, 0);
+  runs.draw(painter, text, 0, metrics.ascent(), QRect(from, 0, width, height));
+  return image;
 }
 
 }  // namespace
@@ -270,6 +309,104 @@ class ResultRunsTest : public QObject {
       QCOMPARE((run.shaped ? shaped : plain).horizontalAdvance(drawn, option), width);
     }
     QCOMPARE(runs.width(), total);
+  }
+
+  // Arabic and Devanagari that never repeat, far past what is shaped at once: the runs a
+  // paint reaches are shaped first, each then as wide as it is drawn, and neither the
+  // line's width nor any run already exact moves, whichever side of the exact runs the
+  // next paint is on. So strips painted one by one, from the middle outwards, are
+  // what one paint of the whole stretch draws afterwards.
+  void estimatesAreShapedWhereDrawn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Arabic") << random_words(0x0627, 0x064A, 4'000);
+    QTest::newRow("Devanagari") << random_words(0x0915, 0x094D, 4'000);
+  }
+  void estimatesAreShapedWhereDrawn() {
+    QFETCH(QString, text);
+    QVERIFY(text.size() > 2 * ResultRuns::eager_shaped_characters);
+    const QFont font = QGuiApplication::font();
+    ResultRuns runs;
+    runs.layOut(text, olmiron::list_items(text), font);
+    const auto estimates = [&runs] {
+      return std::ranges::count_if(runs.runs(), [](const TextRun& run) { return !run.exact; });
+    };
+    QVERIFY(estimates() > 0);
+    const qreal width = runs.width();
+
+    constexpr int strip = 40;
+    constexpr int strips = 60;
+    const int middle = static_cast<int>(width / 2);
+    std::vector<QImage> strip_images(strips);
+    // The runs drawn so far, and where each ended.
+    std::vector<std::pair<std::size_t, qreal>> drawn_before;
+    int drawn_from = middle;
+    int drawn_to = middle;
+    for (int k = 0; k < strips; ++k) {
+      // 30, 31, ..., 59, then 29, 28, ..., 0.
+      const int i = k < strips / 2 ? strips / 2 + k : strips - 1 - k;
+      const int from = middle - strips / 2 * strip + i * strip;
+      strip_images[static_cast<std::size_t>(i)] = painted(runs, text, from, strip);
+      for (const auto& [run, end] : drawn_before) QCOMPARE(runs.ends()[run], end);
+      QCOMPARE(runs.width(), width);
+      drawn_from = std::min(drawn_from, from);
+      drawn_to = std::max(drawn_to, from + strip);
+      drawn_before.clear();
+      for (std::size_t run = 0; run < runs.runs().size(); ++run) {
+        if (runs.ends()[run] > drawn_from && start_of(runs, run) < drawn_to) {
+          QVERIFY(runs.runs()[run].exact);
+          drawn_before.emplace_back(run, runs.ends()[run]);
+        }
+      }
+    }
+    // Each run drawn is as wide as the font shapes it.
+    const int first_column = middle - strips / 2 * strip;
+    const int last_column = first_column + strips * strip;
+    qsizetype drawn = 0;
+    for (std::size_t run = 0; run < runs.runs().size(); ++run) {
+      const TextRun& shown = runs.runs()[run];
+      if (runs.ends()[run] <= first_column || start_of(runs, run) >= last_column) continue;
+      QVERIFY(shown.exact);
+      QTextOption option;
+      option.setTextDirection(shown.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+      const QFontMetricsF metrics(shown.shaped ? font : plain_font_of(font));
+      QCOMPARE(runs.ends()[run] - start_of(runs, run),
+               metrics.horizontalAdvance(text.mid(shown.first, shown.length), option));
+      ++drawn;
+    }
+    QVERIFY(drawn >= 3);
+    QVERIFY(estimates() > 0);
+
+    const QImage whole = painted(runs, text, first_column, strips * strip);
+    for (int i = 0; i < strips; ++i) {
+      QVERIFY2(strip_images[static_cast<std::size_t>(i)] ==
+                   whole.copy(QRect(i * strip, 0, strip, whole.height())),
+               qPrintable(QStringLiteral("the strip at %1").arg(i)));
+    }
+    QCOMPARE(runs.width(), width);
+  }
+
+  // A run drawn stays where it is drawn though nothing in it needed shaping: here the
+  // first run of a right-to-left word that was shaped at once, to the right of the
+  // word's estimates, stays put when the estimates beside it are shaped.
+  void exactRunsStayWhereTheyAreDrawn() {
+    const QString text = random_words(0x0627, 0x064A, 4'000);
+    ResultRuns runs;
+    runs.layOut(text, olmiron::list_items(text), QGuiApplication::font());
+    const auto& all = runs.runs();
+    const auto after_estimate =
+        std::ranges::adjacent_find(all, [](const TextRun& left, const TextRun& right) {
+          return left.shaped && !left.exact && right.shaped && right.exact;
+        });
+    QVERIFY(after_estimate != all.end());
+    const auto exact = static_cast<std::size_t>(after_estimate - all.begin()) + 1;
+    const auto from = static_cast<int>(runs.ends()[exact - 1]);
+    QVERIFY(runs.ends()[exact] > from + 700);
+    const QImage drawn = painted(runs, text, from + 600, 40);
+    const qreal end = runs.ends()[exact];
+    painted(runs, text, from - 60, 40);
+    QVERIFY(all[exact - 1].exact);
+    QCOMPARE(runs.ends()[exact], end);
+    QVERIFY(painted(runs, text, from + 600, 40) == drawn);
   }
 
   // Equal words are laid out once, and come out the same wherever they stand.
