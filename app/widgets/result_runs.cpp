@@ -192,9 +192,8 @@ void ResultRuns::layOut(const QString& text, const std::vector<ItemSpan>& items,
     plain_font_.setKerning(false);
     plain_font_.setStyleStrategy(QFont::PreferNoShaping);
     plain_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
-    estimate_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
-    // A surrogate pair is estimated as its code point, a lone surrogate as nothing.
-    std::fill(estimate_widths_.begin() + 0xD800, estimate_widths_.begin() + 0xE000, 0);
+    // Made again by the first estimate in this font: only a long shaped text needs it.
+    estimate_widths_.clear();
     astral_estimate_widths_.clear();
   }
   shaped_characters_ = 0;
@@ -323,6 +322,11 @@ qreal ResultRuns::estimated(const QString& text, const TextRun& run) {
         return QFontMetricsF(shaped_font_).horizontalAdvance(QString::fromUcs4(&code_point, 1));
     }
   };
+  if (estimate_widths_.empty()) {
+    estimate_widths_.assign(code_units, std::numeric_limits<qreal>::quiet_NaN());
+    // A surrogate pair is estimated as its code point, a lone surrogate as nothing.
+    std::fill(estimate_widths_.begin() + 0xD800, estimate_widths_.begin() + 0xE000, 0);
+  }
   const QChar* const data = text.constData();
   qreal* const advances = estimate_widths_.data();
   const qsizetype end = run.first + run.length;

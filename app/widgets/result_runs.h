@@ -124,7 +124,8 @@ class ResultRuns {
   // font stays.
   std::vector<qreal> plain_widths_;
   // The shaped font's advance of each code point drawn alone, NaN until it is measured,
-  // for the estimates; marks and format characters count for nothing.
+  // for the estimates; marks and format characters count for nothing. Empty (and 512 KiB
+  // once made) until a text is long enough to need an estimate.
   std::vector<qreal> estimate_widths_;
   QHash<char32_t, qreal> astral_estimate_widths_;
   // While layOut() runs: how many characters it has shaped.
