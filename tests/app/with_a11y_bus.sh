@@ -11,6 +11,7 @@
 # reaches it, then stops them all and exits with COMMAND's status. A missing tool fails
 # the run: script/bootstrap installs them all.
 set -uo pipefail
+source "$(dirname "$0")/a11y_bus_address.sh"
 
 fail() {
   echo "FAILED: $*" >&2
@@ -54,20 +55,7 @@ unset AT_SPI_BUS_ADDRESS
 env "${environment[@]}" "$bus_launcher" --launch-immediately --a11y=1 \
   >"$scratch/launcher.log" 2>&1 &
 bus_launcher_pid=$!
-# Only once the launcher owns its name is it asked for the address: a call to the name
-# before that makes the session bus start a launcher of its own, without the options
-# above, which then answers that accessibility is off. Thirty seconds, for a busy machine.
-a11y_address=''
-for ((tries = 0; tries < 300; tries++)); do
-  if dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q true; then
-    a11y_address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
-      org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
-    break
-  fi
-  kill -0 "$bus_launcher_pid" 2>/dev/null || break
-  sleep 0.1
-done
+a11y_address=$(a11y_bus_address "$bus_launcher_pid")
 [[ -n $a11y_address ]] || fail "the accessibility bus did not start: $(cat "$scratch/launcher.log")"
 
 "$@"
