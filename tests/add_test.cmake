@@ -3,10 +3,12 @@
 # How every test of the project is registered: one call a test.
 #
 #   olmiron_add_test(NAME name COMMAND command... TIMEOUT seconds LABELS label...
-#                    [PLATFORM platform] [FAIL_REGULAR_EXPRESSION regex])
+#                    [PLATFORM platform] [ENVIRONMENT VAR=value...]
+#                    [FAIL_REGULAR_EXPRESSION regex])
 #   olmiron_add_qt_test(NAME name [SOURCES source...] [TARGET executable] [LIBS library...]
 #                       [UNDER command...] [ARGS argument...] TIMEOUT seconds LABELS label...
-#                       [PLATFORM platform] [FAIL_REGULAR_EXPRESSION regex])
+#                       [PLATFORM platform] [ENVIRONMENT VAR=value...]
+#                       [FAIL_REGULAR_EXPRESSION regex])
 #
 # olmiron_add_qt_test builds the QtTest executable TARGET (by default NAME's last part
 # with _test, "app.window" makes window_test) from SOURCES, linked to LIBS and Qt6::Test,
@@ -56,7 +58,7 @@ endfunction()
 
 function(olmiron_add_qt_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;TARGET;PLATFORM;TIMEOUT;FAIL_REGULAR_EXPRESSION"
-                        "SOURCES;LIBS;UNDER;ARGS;LABELS")
+                        "SOURCES;LIBS;UNDER;ARGS;LABELS;ENVIRONMENT")
   if(NOT arg_NAME OR NOT arg_TIMEOUT OR arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "olmiron_add_qt_test(${arg_NAME}): NAME and TIMEOUT are needed; "
                         "unknown: ${arg_UNPARSED_ARGUMENTS}")
@@ -82,5 +84,5 @@ function(olmiron_add_qt_test)
   endforeach()
   olmiron_add_test(NAME ${arg_NAME} COMMAND ${arg_UNDER} $<TARGET_FILE:${target}> ${arg_ARGS}
     TIMEOUT ${arg_TIMEOUT} LABELS ${arg_LABELS} ${forward}
-    ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=${function_timeout}")
+    ENVIRONMENT ${arg_ENVIRONMENT} "QTEST_FUNCTION_TIMEOUT=${function_timeout}")
 endfunction()

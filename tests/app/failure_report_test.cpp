@@ -100,14 +100,20 @@ void check_notice_place(QWidget* notice) {
         !placed.intersects(widget->geometry()),
         qPrintable(describe(placed) + QStringLiteral(" over ") + describe(widget->geometry())));
   }
+  // The picture is in device pixels, which a larger font DPI makes more of than the
+  // window's own: each place is scaled to them.
   const QImage shot = olmiron::root->grab().toImage();
+  const qreal ratio = shot.devicePixelRatio();
+  const auto in_pixels = [ratio](QRect area) {
+    return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+  };
   const QRect inside = placed.adjusted(2, 2, -2, -2);
-  QVERIFY(fixtures::has_ink(shot, inside));
+  QVERIFY(fixtures::has_ink(shot, in_pixels(inside)));
   constexpr int padding = 3;
   const QRect below_text(inside.left(), inside.bottom() - padding + 1, inside.width(), padding);
   const QRect right_of_text(inside.right() - padding + 1, inside.top(), padding, inside.height());
-  QVERIFY2(!fixtures::has_ink(shot, below_text), "a line cut off at the bottom");
-  QVERIFY2(!fixtures::has_ink(shot, right_of_text), "text run out at the right");
+  QVERIFY2(!fixtures::has_ink(shot, in_pixels(below_text)), "a line cut off at the bottom");
+  QVERIFY2(!fixtures::has_ink(shot, in_pixels(right_of_text)), "text run out at the right");
 }
 
 // Runs xdotool on the X server that the test's window is on.
