@@ -333,8 +333,13 @@ class ResultRunsTest : public QObject {
     QVERIFY(estimates() > 0);
     const qreal width = runs.width();
 
-    constexpr int strip = 40;
+    // Strips enough to cross several runs whatever the font: four runs' width in all.
     constexpr int strips = 60;
+    qreal widest = 0;
+    for (std::size_t run = 0; run < runs.runs().size(); ++run) {
+      widest = std::max(widest, runs.ends()[run] - start_of(runs, run));
+    }
+    const int strip = std::max(40, static_cast<int>(std::ceil(4 * widest / strips)));
     const int middle = static_cast<int>(width / 2);
     std::vector<QImage> strip_images(strips);
     // The runs drawn so far, and where each ended.
