@@ -62,8 +62,8 @@ QString fitted(const QString& text, const QFont& font, qreal width, qreal height
          layout.lineAt(lines).position().y() + layout.lineAt(lines).height() <= height) {
     ++lines;
   }
-  const qreal room = layout.lineAt(lines - 1).position().y() + layout.lineAt(lines - 1).height();
   const QTextLine last = layout.lineAt(lines - 1);
+  const qreal room = last.position().y() + last.height();
   const int last_start = last.textStart();
   const int last_end = last.textStart() + last.textLength();
   const auto with_ellipsis = [&](int cut) {
@@ -114,8 +114,7 @@ void FailureNotice::show_text(const QString& text, const QWidget* above) {
   int room = window->height() - margins.bottom() - top - 2 * inset_px;
   if (room < QFontMetrics(font()).height()) room = window->height() - top - 2 * inset_px;
   shown_ = fitted(text, font(), text_width, room);
-  const auto text_height = static_cast<int>(std::ceil(height_of(shown_, font(), text_width)));
-  setGeometry(margins.left(), top, width, text_height + 2 * inset_px);
+  setGeometry(margins.left(), top, width, heightForWidth(width));
   raise();
   show();
   stay_timer_.start();
@@ -127,8 +126,7 @@ void FailureNotice::withdraw() {
 }
 
 int FailureNotice::heightForWidth(int width) const {
-  QTextLayout layout(text_, font());
-  const qreal lines = lay_out(layout, std::max(width - 2 * inset_px, 1));
+  const qreal lines = height_of(shown_, font(), std::max(width - 2 * inset_px, 1));
   return static_cast<int>(std::ceil(lines)) + 2 * inset_px;
 }
 

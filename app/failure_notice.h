@@ -43,7 +43,7 @@ class FailureNotice : public QWidget {
   // What the box shows: text(), or its start with «…».
   [[nodiscard]] const QString& shown_text() const { return shown_; }
 
-  // The height that the text takes at `width`, the box's padding and frame included.
+  // The height that the shown text takes at `width`, the box's padding and frame included.
   [[nodiscard]] int heightForWidth(int width) const override;
   [[nodiscard]] bool hasHeightForWidth() const override { return true; }
 
