@@ -21,6 +21,7 @@
 
 #include "app/accessible_roles.h"
 #include "app/icon_file.h"
+#include "app/result_announcement.h"
 #include "app/short_text.h"
 #include "markov/build.h"
 #include "textform/textform.h"
@@ -203,6 +204,7 @@ void action() {
     textform::write_line(*trace, "генерируем...");
     const std::vector<std::string> words = markov::say(chain, steps_per_generation, draw, *trace);
     answerr->setText(QString::fromStdString(textform::word_list(words)));
+    announce_result(answerr, answerr->spokenName());
   } catch (const std::exception& failure) {
     report_failed_action("генерация не удалась", failure.what());
   } catch (...) {

@@ -106,7 +106,8 @@ void report_failure(std::string_view what, std::string_view reason) noexcept;
 void report_failed_action(std::string_view what, std::string_view reason);
 void clear_failure_in_window();
 
-// Generate: walks `chain` for 8 steps and shows the 9 words in `answerr`.
+// Generate: walks `chain` for 8 steps, shows the 9 words in `answerr` and has a screen
+// reader speak them, by the label's spoken name (result_announcement.h).
 void action();
 // Change of chain: builds a new `chain` from the entry's whole text, untouched.
 void action2();
