@@ -133,10 +133,12 @@ int FailureNotice::heightForWidth(int width) const {
 void FailureNotice::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   // Coloured as a tooltip is, so that it reads as a note on the window and not as a
-  // part of it.
-  painter.fillRect(rect(), palette().toolTipBase());
-  painter.setPen(palette().color(QPalette::Mid));
-  painter.drawRect(rect().adjusted(0, 0, -frame_px, -frame_px));
+  // part of it. The frame is the box filled, and its inside filled over it: a scale of
+  // 1.25 or 1.5 puts a one-pixel line's edges between device pixels, where a drawn
+  // line may leave no pixel of a side, and a fill's edges still cover whole ones.
+  painter.fillRect(rect(), palette().color(QPalette::Mid));
+  painter.fillRect(rect().adjusted(frame_px, frame_px, -frame_px, -frame_px),
+                   palette().toolTipBase());
   QTextLayout layout(shown_, font());
   lay_out(layout, std::max(width() - 2 * inset_px, 1));
   painter.setPen(palette().color(QPalette::ToolTipText));

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtMath>
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -114,6 +115,30 @@ void check_notice_place(QWidget* notice) {
   const QRect right_of_text(inside.right() - padding + 1, inside.top(), padding, inside.height());
   QVERIFY2(!fixtures::has_ink(shot, in_pixels(below_text)), "a line cut off at the bottom");
   QVERIFY2(!fixtures::has_ink(shot, in_pixels(right_of_text)), "text run out at the right");
+
+  // The frame shows on every side, at any scale: in the middle of each side, the
+  // outermost device pixels whose centres lie in the box are not the box's fill.
+  const auto first_pixel = [ratio](int edge) { return qCeil(edge * ratio - 0.5); };
+  const int left = first_pixel(placed.left());
+  const int right = first_pixel(placed.left() + placed.width()) - 1;
+  const int top = first_pixel(placed.top());
+  const int bottom = first_pixel(placed.top() + placed.height()) - 1;
+  const QPoint middle((left + right) / 2, (top + bottom) / 2);
+  const QRgb fill = notice->palette().toolTipBase().color().rgb();
+  const struct {
+    const char* side;
+    QPoint pixel;
+  } sides[] = {{"left", {left, middle.y()}},
+               {"right", {right, middle.y()}},
+               {"top", {middle.x(), top}},
+               {"bottom", {middle.x(), bottom}}};
+  for (const auto& [side, pixel] : sides) {
+    QVERIFY2(shot.pixel(pixel) != fill,
+             qPrintable(QStringLiteral("no frame on the %1 side at %2,%3")
+                            .arg(QLatin1String(side))
+                            .arg(pixel.x())
+                            .arg(pixel.y())));
+  }
 }
 
 // Runs xdotool on the X server that the test's window is on.
