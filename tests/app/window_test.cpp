@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -101,6 +102,59 @@ std::vector<ExpectedWidget> five_widgets() {
   };
 }
 
+// Where `widget` draws its text, in device pixels of its own picture: the ink (gray
+// below fixtures::ink_gray_below) that is not there when it draws no text, which leaves
+// out its frame. An empty rect when it draws none.
+QRect text_ink(QWidget* widget) {
+  const QString text = widget->property("text").toString();
+  const QImage drawn = widget->grab().toImage();
+  widget->setProperty("text", QString());
+  const QImage blank = widget->grab().toImage();  // at the same size: no layout ran between
+  widget->setProperty("text", text);
+  QRect box;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb pixel = drawn.pixel(x, y);
+      if (qGray(pixel) < fixtures::ink_gray_below && pixel != blank.pixel(x, y)) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+// Where `widget`'s text is drawn alone with room all round, in its font and colours, at
+// its screen's scale and font DPI: ink that no edge cuts, in device pixels.
+QRect uncut_text_ink(const QWidget* widget) {
+  const QString text = widget->property("text").toString();
+  const QFontMetrics metrics(widget->font());
+  const int room = 2 * metrics.height();
+  const qreal ratio = widget->devicePixelRatioF();
+  QImage image((QSizeF(metrics.horizontalAdvance(text) + 2 * room, 2 * room) * ratio).toSize(),
+               QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  constexpr qreal inches_per_meter = 39.37;
+  image.setDotsPerMeterX(qRound(widget->logicalDpiX() * inches_per_meter));
+  image.setDotsPerMeterY(qRound(widget->logicalDpiY() * inches_per_meter));
+  image.fill(widget->palette().color(widget->backgroundRole()));
+  QPainter painter(&image);
+  painter.setFont(widget->font());
+  painter.setPen(widget->palette().color(widget->foregroundRole()));
+  painter.drawText(QPointF(room, room), text);
+  painter.end();
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < fixtures::ink_gray_below) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+QString describe(QSize size) {
+  return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -158,6 +212,46 @@ class WindowTest : public QObject {
       previous_bottom = widget->geometry().bottom();
     }
     QVERIFY2(previous_bottom < 200, "the widgets stay at the top, the free space below");
+  }
+
+  // Each of the five widgets shows its text whole, at the desktop's font DPI (ctest's
+  // app.window_dpi120 and app.window_dpi120_unscaled run this at a "large text" one):
+  // it lies inside the window, and the ink of its text is as large as that of the same
+  // text drawn with room all round, give or take a pixel of rounding. Letters with marks
+  // above and tails below show a line's whole height.
+  void widgetsShowTheirTextWhole_data() {
+    QTest::addColumn<QString>("chain_text");  // of the result shown; none for the first text
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("as the window starts") << QString() << QString();
+    QTest::newRow("a result and a typed text of tall and deep letters")
+        << QStringLiteral("Ё Ё") << QStringLiteral("Ёжик ÅÉ gjpqy");
+  }
+  void widgetsShowTheirTextWhole() {
+    QFETCH(QString, chain_text);
+    QFETCH(QString, typed);
+    if (!chain_text.isNull()) {
+      change_chain_to(chain_text);
+      press_generate();
+      QCOMPARE(olmiron::answerr->text(),
+               QStringLiteral("['Ё', 'Ё', 'Ё', 'Ё', 'Ё', 'Ё', 'Ё', 'Ё', 'Ё']"));
+    }
+    olmiron::changer->setText(typed);
+    QApplication::processEvents();  // the layout places the widgets at their sizes
+    for (const auto& [widget, text, spoken_name] : five_widgets()) {
+      const QString shown = widget->property("text").toString();
+      if (shown.isEmpty()) continue;  // the entry, as the window starts
+      const QRect place = widget->geometry();
+      QVERIFY2(olmiron::root->rect().contains(place),
+               qPrintable(shown + QStringLiteral(": out of the window at ") +
+                          QString::number(place.x()) + u',' + QString::number(place.y()) + u' ' +
+                          describe(place.size())));
+      const QSize drawn = text_ink(widget).size();
+      const QSize uncut = uncut_text_ink(widget).size();
+      QVERIFY2(
+          qAbs(drawn.width() - uncut.width()) <= 1 && qAbs(drawn.height() - uncut.height()) <= 1,
+          qPrintable(shown + QStringLiteral(": ink of ") + describe(drawn) +
+                     QStringLiteral(", of ") + describe(uncut) + QStringLiteral(" whole")));
+    }
   }
 
   // Nine long words through the real actions: the label is one line, centred, at its
