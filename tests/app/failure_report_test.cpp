@@ -128,10 +128,10 @@ void check_notice_place(QWidget* notice) {
   const struct {
     const char* side;
     QPoint pixel;
-  } sides[] = {{"left", {left, middle.y()}},
-               {"right", {right, middle.y()}},
-               {"top", {middle.x(), top}},
-               {"bottom", {middle.x(), bottom}}};
+  } sides[] = {{.side = "left", .pixel = {left, middle.y()}},
+               {.side = "right", .pixel = {right, middle.y()}},
+               {.side = "top", .pixel = {middle.x(), top}},
+               {.side = "bottom", .pixel = {middle.x(), bottom}}};
   for (const auto& [side, pixel] : sides) {
     QVERIFY2(shot.pixel(pixel) != fill,
              qPrintable(QStringLiteral("no frame on the %1 side at %2,%3")
