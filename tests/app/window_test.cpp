@@ -102,25 +102,32 @@ std::vector<ExpectedWidget> five_widgets() {
   };
 }
 
-// Where `widget` draws its text, in device pixels of its own picture: the ink (gray
-// below fixtures::ink_gray_below) that is not there when it draws no text, which leaves
-// out its frame. An empty rect when it draws none.
+// Where `image` has ink (gray below fixtures::ink_gray_below), leaving out the pixels
+// that are the same in `leaving_out`, when given, an image of the same size. An empty
+// rect when there is none.
+QRect ink_box(const QImage& image, const QImage* leaving_out = nullptr) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qGray(pixel) < fixtures::ink_gray_below &&
+          (leaving_out == nullptr || pixel != leaving_out->pixel(x, y))) {
+        box |= QRect(x, y, 1, 1);
+      }
+    }
+  }
+  return box;
+}
+
+// Where `widget` draws its text, in device pixels of its own picture: the ink that is
+// not there when it draws no text, which leaves out its frame.
 QRect text_ink(QWidget* widget) {
   const QString text = widget->property("text").toString();
   const QImage drawn = widget->grab().toImage();
   widget->setProperty("text", QString());
   const QImage blank = widget->grab().toImage();  // at the same size: no layout ran between
   widget->setProperty("text", text);
-  QRect box;
-  for (int y = 0; y < drawn.height(); ++y) {
-    for (int x = 0; x < drawn.width(); ++x) {
-      const QRgb pixel = drawn.pixel(x, y);
-      if (qGray(pixel) < fixtures::ink_gray_below && pixel != blank.pixel(x, y)) {
-        box |= QRect(x, y, 1, 1);
-      }
-    }
-  }
-  return box;
+  return ink_box(drawn, &blank);
 }
 
 // Where `widget`'s text is drawn alone with room all round, in its font and colours, at
@@ -142,13 +149,7 @@ QRect uncut_text_ink(const QWidget* widget) {
   painter.setPen(widget->palette().color(widget->foregroundRole()));
   painter.drawText(QPointF(room, room), text);
   painter.end();
-  QRect box;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      if (qGray(image.pixel(x, y)) < fixtures::ink_gray_below) box |= QRect(x, y, 1, 1);
-    }
-  }
-  return box;
+  return ink_box(image);
 }
 
 QString describe(QSize size) {
