@@ -16,6 +16,8 @@
 // centre.
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QRect>
@@ -62,6 +64,17 @@ struct PaintedRuns {
 [[nodiscard]] PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed,
                                         qreal overhang, qsizetype max_runs);
 
+// A part of the text drawn as selected: QChars [first, end), filled with `highlight`
+// over the line's rows [top, top + height), its glyphs in `highlighted_text`.
+struct DrawnSelection {
+  qsizetype first = 0;
+  qsizetype end = 0;
+  qreal top = 0;
+  qreal height = 0;
+  QBrush highlight;
+  QColor highlighted_text;
+};
+
 // The layout of one text in one font.
 class ResultRuns {
  public:
@@ -88,8 +101,10 @@ class ResultRuns {
 
   // Draws what `exposed` needs of the line laid out from `text`, its left end at x
   // `left` and its baseline at y `baseline`, in the painter's pen, having shaped the
-  // estimates among the runs it reaches (refine()).
-  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed);
+  // estimates among the runs it reaches (refine()); the part of `selection` among them
+  // as selected. Costs the runs it draws.
+  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed,
+            const DrawnSelection& selection = {});
 
   // From x to x of the character at `index` of `text`, counted from the line's left end;
   // `index` at the text's end gives the place after its last character. A run not yet
@@ -97,6 +112,11 @@ class ResultRuns {
   [[nodiscard]] std::pair<qreal, qreal> characterSpan(const QString& text, qsizetype index) const;
   // The index of the character at x `x` from the line's left end, or the nearer end.
   [[nodiscard]] qsizetype indexAt(const QString& text, qreal x) const;
+  // The place between characters nearest x `x`, where a click there puts the caret.
+  [[nodiscard]] qsizetype cursorAt(const QString& text, qreal x) const;
+  // The x of the caret before the character at `index` (after the last at the text's
+  // end), on the side the character's direction starts from.
+  [[nodiscard]] qreal cursorX(const QString& text, qsizetype index) const;
 
  private:
   // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
@@ -117,6 +137,12 @@ class ResultRuns {
   [[nodiscard]] qreal widthOf(std::size_t run) const { return ends_[run] - startOf(run); }
   [[nodiscard]] const QFont& fontOf(const TextRun& run) const;
   [[nodiscard]] qreal startOf(std::size_t run) const;
+  // The run, in visual order, that holds the character at `index`; the last in text
+  // order for the text's end.
+  [[nodiscard]] std::size_t runHolding(qsizetype index) const;
+  // The run, in visual order, at x `x` (the first or the last beyond the line's ends),
+  // and x within it.
+  [[nodiscard]] std::pair<std::size_t, qreal> runAt(qreal x) const;
 
   QFont shaped_font_;
   QFont plain_font_;

@@ -192,18 +192,18 @@ class ResultLabelAccessibleTest : public QObject {
     }
   }
 
-  // The selection and the caret are in the text's own offsets, whichever path draws it.
+  // The selection and the caret are in the text's own offsets, at any length, and a
+  // screen reader that sets them sets the label's.
   void selectionIsInTheTextsOffsets_data() {
     QTest::addColumn<int>("word_length");
-    QTest::newRow("the plain label") << 10;
-    QTest::newRow("the measured label") << 2'000;
+    QTest::newRow("a short result") << 10;
+    QTest::newRow("a long result") << 2'000;
   }
   void selectionIsInTheTextsOffsets() {
     QFETCH(int, word_length);
     const QString word(word_length, u'ж');
     const QString text = QStringLiteral("['%1', 'שלום', '%1']").arg(word);
     label_->setText(text);
-    const bool measured = text.size() > ResultLabel::long_text_characters;
     QAccessibleTextInterface* read = labelInterface()->textInterface();
     QVERIFY(read != nullptr);
     QCOMPARE(read->selectionCount(), 0);
@@ -212,26 +212,18 @@ class ResultLabelAccessibleTest : public QObject {
     read->setSelection(0, 3, size - 3);
     int start = 0;
     int end = 0;
-    if (measured) {
-      // Only the whole of a long text can be selected.
-      QCOMPARE(read->selectionCount(), 0);
-      QVERIFY(!label_->hasSelectedText());
-      read->setSelection(0, 0, size);
-      QCOMPARE(label_->selectedText(), text);
-      read->selection(0, &start, &end);
-      QCOMPARE(start, 0);
-      QCOMPARE(end, size);
-    } else {
-      QCOMPARE(read->selectionCount(), 1);
-      QCOMPARE(label_->selectedText(), text.mid(3, size - 6));
-      read->selection(0, &start, &end);
-      QCOMPARE(start, 3);
-      QCOMPARE(end, size - 3);
-      QCOMPARE(read->cursorPosition(), size - 3);
-    }
+    QCOMPARE(read->selectionCount(), 1);
+    QCOMPARE(label_->selectedText(), text.mid(3, size - 6));
+    read->selection(0, &start, &end);
+    QCOMPARE(start, 3);
+    QCOMPARE(end, size - 3);
+    QCOMPARE(read->cursorPosition(), size - 3);
     read->removeSelection(0);
     QCOMPARE(read->selectionCount(), 0);
     QVERIFY(!label_->hasSelectedText());
+    QCOMPARE(read->cursorPosition(), size - 3);
+    read->setCursorPosition(5);
+    QCOMPARE(label_->cursorPosition(), 5);
 
     QAccessible::State state = labelInterface()->state();
     QVERIFY(state.readOnly && state.selectableText && state.focusable);
@@ -242,8 +234,8 @@ class ResultLabelAccessibleTest : public QObject {
   // right end, and the character at a character's place is that character.
   void charactersArePlacedAsTheWordsAreDrawn_data() {
     QTest::addColumn<int>("word_length");
-    QTest::newRow("the plain label") << 10;
-    QTest::newRow("the measured label") << 2'000;
+    QTest::newRow("a short result") << 10;
+    QTest::newRow("a long result") << 2'000;
   }
   void charactersArePlacedAsTheWordsAreDrawn() {
     QFETCH(int, word_length);
