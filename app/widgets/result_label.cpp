@@ -114,7 +114,7 @@ void ResultLabel::setText(const QString& text) {
   spoken_name_known_ = false;
   updateGeometry();
   update();
-  if (QAccessible::isActive() && accessibleName().isEmpty()) {
+  if (accessibleName().isEmpty()) {
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
   }
@@ -517,7 +517,8 @@ void ResultLabel::announce() {
   const bool caret_moved = caret_ != announced_caret_;
   announced_selection_ = now;
   announced_caret_ = caret_;
-  if (!QAccessible::isActive()) return;
+  // As Qt's own text widgets do, whether or not a screen reader listens: without one,
+  // Qt drops the event at once.
   if (selection_moved) {
     QAccessibleTextSelectionEvent changed(this, static_cast<int>(now.first),
                                           static_cast<int>(now.second));
