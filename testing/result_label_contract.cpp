@@ -109,6 +109,24 @@ Range reach_about(const QString& text, qsizetype place) {
           olmiron::whole_code_points(text, std::min(text.size(), place + boundary_reach))};
 }
 
+// The boundary that a caret key finds from `place`: as boundary_in_whole() finds it,
+// but within the label's reach about the place, and one too near a cut into the text
+// taken for the cut.
+qsizetype boundary_within_reach(const QString& text, qsizetype place,
+                                QTextBoundaryFinder::BoundaryType type, bool forward,
+                                bool word_start) {
+  const Range reach = reach_about(text, place);
+  const qsizetype found = boundary_in_whole(text, place, type, forward, word_start);
+  if (forward) {
+    const bool cut = reach.second < text.size();
+    return found >= reach.second || (cut && found > reach.second - boundary_guard) ? reach.second
+                                                                                   : found;
+  }
+  const bool cut = reach.first > 0;
+  return found <= reach.first || (cut && found < reach.first + boundary_guard) ? reach.first
+                                                                               : found;
+}
+
 // The grapheme cluster that holds the character at `index`.
 Range cluster_at(const QString& text, qsizetype index) {
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -211,7 +229,9 @@ class Round {
   // Where a click on the character at `index` may put the caret: either side of its
   // cluster.
   [[nodiscard]] bool caret_by(qsizetype index) const;
-  QPoint centre_of(qsizetype index) const { return label_.characterRect(index).center(); }
+  [[nodiscard]] QPoint centre_of(qsizetype index) const {
+    return label_.characterRect(index).center();
+  }
   bool click(bool shift);
   bool drag();
   bool double_click(bool triple);
@@ -220,6 +240,11 @@ class Round {
   QImage painted(const QRect& exposed, int margin);
   [[nodiscard]] std::optional<std::string> painted_wrongly(const QImage& image,
                                                            const QRect& exposed, int margin) const;
+  // With a selection, painted across the whole height: where the selected characters
+  // and those beside them are drawn, highlighted or not.
+  [[nodiscard]] std::optional<std::string> highlighted_wrongly(const QImage& image,
+                                                               const QRect& exposed,
+                                                               int margin) const;
   std::optional<std::string> unlike_a_wider_paint(const QImage& image, const QRect& exposed,
                                                   int margin);
 
@@ -354,21 +379,9 @@ bool Round::key() {
   } else if (!shift && !control && label_.hasSelectedText()) {
     to = forward ? end : first;
   } else {
-    const Range reach = reach_about(text, caret);
-    const qsizetype found = boundary_in_whole(
-        text, caret, control ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme, forward,
-        control);
-    const bool cut_at_end = reach.second < text.size();
-    const bool cut_at_start = reach.first > 0;
-    if (forward) {
-      to = found >= reach.second || (cut_at_end && found > reach.second - boundary_guard)
-               ? reach.second
-               : found;
-    } else {
-      to = found <= reach.first || (cut_at_start && found < reach.first + boundary_guard)
-               ? reach.first
-               : found;
-    }
+    to = boundary_within_reach(text, caret,
+                               control ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme,
+                               forward, control);
   }
   press(label_, QKeyCombination(modifiers, key));
   return expect(what, shift ? ordered(anchor, to) : Range(0, 0), to);
@@ -559,6 +572,36 @@ std::optional<std::string> Round::painted_wrongly(const QImage& image, const QRe
     }
   }
   const auto [first, end] = label_.selectionRange();
+  const bool whole_height = exposed.top() == 0 && exposed.height() == label_.height();
+  if (!whole_height || label_.text().isEmpty()) return std::nullopt;
+  if (end > first) return highlighted_wrongly(image, exposed, margin);
+  // Every stretch as wide as the widest gap in the text has ink, where the line is:
+  // scrolled, it leaves part of the label blank. Its ends are the text's ends, in
+  // whichever direction it runs.
+  const qsizetype size = label_.text().size();
+  int line_left = INT_MAX;
+  int line_right = INT_MIN;
+  for (const qsizetype index : {qsizetype{0}, size - 1, size}) {
+    const QRect character = label_.characterRect(index);
+    line_left = std::min(line_left, character.left());
+    line_right = std::max(line_right, character.right());
+  }
+  const int from = std::max(inside.left(), margin + line_left - exposed.left());
+  const int to = std::min(inside.right(), margin + line_right - exposed.left());
+  for (int x = from; x + gap_ <= to + 1; x += std::max(1, gap_ / 2)) {
+    if (!fixtures::has_ink(image, QRect(x, inside.top(), gap_, inside.height()))) {
+      return "no ink in label columns " + std::to_string(exposed.left() + x - margin) + " to " +
+             std::to_string(exposed.left() + x - margin + gap_ - 1) +
+             ", though the text has some in any " + std::to_string(gap_) + " pixels";
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Round::highlighted_wrongly(const QImage& image, const QRect& exposed,
+                                                      int margin) const {
+  const QRect inside(margin, exposed.top(), exposed.width(), exposed.height());
+  const auto [first, end] = label_.selectionRange();
   const QRgb highlight = label_.palette().color(QPalette::Highlight).rgb();
   const auto highlighted_at = [&](int column) {
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
@@ -569,9 +612,8 @@ std::optional<std::string> Round::painted_wrongly(const QImage& image, const QRe
   // The selection's ends and middle, where drawn in the rectangle, are highlighted, and
   // the characters just outside it are not: seen in the whole height, as a glyph may
   // cover a column of half of it.
-  const bool whole_height = exposed.top() == 0 && exposed.height() == label_.height();
   for (const qsizetype index : {first, (first + end) / 2, end - 1, first - 1, end}) {
-    if (!whole_height || end <= first || index < 0 || index >= label_.text().size()) continue;
+    if (index < 0 || index >= label_.text().size()) continue;
     const QRect character = label_.characterRect(index);
     if (character.width() < 4) continue;
     const int column = character.center().x();
@@ -581,28 +623,6 @@ std::optional<std::string> Round::painted_wrongly(const QImage& image, const QRe
       return "character " + std::to_string(index) +
              (selected ? " is selected but not" : " is not selected but") +
              " highlighted at label column " + std::to_string(column);
-    }
-  }
-  if (end <= first && whole_height && !label_.text().isEmpty()) {
-    // Every stretch as wide as the widest gap in the text has ink, where the line is:
-    // scrolled, it leaves part of the label blank. Its ends are the text's ends, in
-    // whichever direction it runs.
-    const qsizetype size = label_.text().size();
-    int line_left = INT_MAX;
-    int line_right = INT_MIN;
-    for (const qsizetype index : {qsizetype{0}, size - 1, size}) {
-      const QRect character = label_.characterRect(index);
-      line_left = std::min(line_left, character.left());
-      line_right = std::max(line_right, character.right());
-    }
-    const int from = std::max(inside.left(), margin + line_left - exposed.left());
-    const int to = std::min(inside.right(), margin + line_right - exposed.left());
-    for (int x = from; x + gap_ <= to + 1; x += std::max(1, gap_ / 2)) {
-      if (!fixtures::has_ink(image, QRect(x, inside.top(), gap_, inside.height()))) {
-        return "no ink in label columns " + std::to_string(exposed.left() + x - margin) + " to " +
-               std::to_string(exposed.left() + x - margin + gap_ - 1) +
-               ", though the text has some in any " + std::to_string(gap_) + " pixels";
-      }
     }
   }
   return std::nullopt;

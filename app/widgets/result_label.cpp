@@ -61,7 +61,7 @@ class NearBoundaries {
     while (true) {
       const qsizetype found = finder_.toNextBoundary();
       if (found < 0 || (cut_at_end_ && from_ + found > to_ - boundary_guard)) return to_;
-      if (!word_start || starts_word()) return from_ + found;
+      if (!word_start || startsWord()) return from_ + found;
     }
   }
   // The boundary before the place, or the window's start.
@@ -69,12 +69,12 @@ class NearBoundaries {
     while (true) {
       const qsizetype found = finder_.toPreviousBoundary();
       if (found < 0 || (from_ > 0 && found < boundary_guard)) return from_;
-      if (!word_start || starts_word()) return from_ + found;
+      if (!word_start || startsWord()) return from_ + found;
     }
   }
 
  private:
-  [[nodiscard]] bool starts_word() const {
+  [[nodiscard]] bool startsWord() const {
     return finder_.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
   }
 

@@ -304,7 +304,8 @@ class ResultLabelAccessibleTest : public QObject {
           "run through ctest's widgets.result_label_accessible_atspi, on an accessibility bus "
           "with Qt's bridge on");
     }
-    const QString text = QStringLiteral("['%1']").arg(QString(9 * word_length, u'ж'));
+    const QString text =
+        QStringLiteral("['%1']").arg(QString(9 * static_cast<qsizetype>(word_length), u'ж'));
     label_->setText(text);
     label_->setFocus();
     ToldCarets told;

@@ -637,7 +637,7 @@ class ResultLabelTest : public QObject {
     int whole_words = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
       // The word's letters, between its quotes: where they are drawn, in the window.
-      const QString word = generated.at(static_cast<qsizetype>(i));
+      const QString& word = generated.at(static_cast<qsizetype>(i));
       const qsizetype first = items[i].first + 1;
       const qsizetype end = items[i].end - 1;
       int left = INT_MAX;
