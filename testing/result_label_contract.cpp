@@ -223,8 +223,8 @@ class Round {
   bool key();
   bool copy();
   // A character of the text that can be clicked: the start of a cluster that lies in one
-  // run and is drawn at least two pixels wide. Nothing when the text has none near the
-  // one decoded.
+  // run and is drawn at least four pixels wide (the centre of a narrower one, in whole pixels, may
+  // fall beside it). Nothing when the text has none near the one decoded.
   std::optional<qsizetype> decode_clickable();
   // Where a click on the character at `index` may put the caret: either side of its
   // cluster.
@@ -417,7 +417,7 @@ std::optional<qsizetype> Round::decode_clickable() {
     const qsizetype index = finder.position();
     const qsizetype next = finder.toNextBoundary();
     if (next < 0) return std::nullopt;
-    if (next - index > 8 || label_.characterRect(index).width() < 2) continue;
+    if (next - index > 8 || label_.characterRect(index).width() < 4) continue;
     label_.showPlace(index);
     if (label_.shownPart().contains(centre_of(index))) return index;
   }
