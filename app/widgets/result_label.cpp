@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBoundaryFinder>
@@ -43,6 +44,9 @@ constexpr qsizetype boundary_guard = 16;
 
 // How much of the line stays in sight beyond the caret when the text scrolls to it.
 constexpr int caret_room = 8;
+
+// How wide the focus frame's edge is drawn.
+constexpr int focus_edge = 2;
 
 // The boundaries of `type` about `place` in `text`, found in a window of
 // boundary_reach on each side.
@@ -293,12 +297,19 @@ void ResultLabel::paintEvent(QPaintEvent* event) {
 }
 
 void ResultLabel::drawFocus(QPainter& painter) const {
-  // On the part the window shows: the rest of the frame would be out of sight.
+  // On the part the window shows: the rest of the frame would be out of sight. Only its
+  // edge: some styles (Fusion) fill a focus frame with a tint of the selection's colour,
+  // which over the text reads as a selection.
   QStyleOptionFocusRect option;
   option.initFrom(this);
   option.rect = shownPart();
   option.backgroundColor = palette().color(backgroundRole());
+  const int edge = focus_edge;
+  painter.save();
+  painter.setClipRegion(QRegion(option.rect) -
+                        QRegion(option.rect.adjusted(edge, edge, -edge, -edge)));
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  painter.restore();
 }
 
 void ResultLabel::focusInEvent(QFocusEvent* event) {

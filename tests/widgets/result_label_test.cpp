@@ -345,15 +345,24 @@ class ResultLabelTest : public QObject {
                               .arg(edge.width())
                               .arg(edge.height())));
     }
-    // Inside the frame, the text as it was but for the caret: no band of a selection.
+    // Inside the frame, the text as it was but for the caret: no band of a selection,
+    // nor any tint.
+    const int caret =
+        label_->mapToParent(label_->characterRect(label_->cursorPosition()).topLeft()).x();
+    const QRect inside = shown.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        QVERIFY2(focused.pixel(x, y) == unfocused.pixel(x, y) || std::abs(x - caret) <= 1,
+                 qPrintable(QStringLiteral("the focus changed the pixel at %1,%2").arg(x).arg(y)));
+      }
+    }
     const QColor highlight = label_->palette().color(QPalette::Highlight);
-    QVERIFY(!has_colour(focused, shown.adjusted(2, 2, -2, -2), highlight));
     QVERIFY(!has_colour(unfocused, shown, highlight));
     QVERIFY(other_windows_shown(parent_.get()).isEmpty());
 
     // Hovering brings up nothing either.
-    const QPoint inside = shown_part(label_).center();
-    QHelpEvent help(QEvent::ToolTip, inside, label_->mapToGlobal(inside));
+    const QPoint hovered = shown_part(label_).center();
+    QHelpEvent help(QEvent::ToolTip, hovered, label_->mapToGlobal(hovered));
     QApplication::sendEvent(label_, &help);
     QVERIFY(QToolTip::text().isEmpty());
     QVERIFY(other_windows_shown(parent_.get()).isEmpty());
