@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A long result laid out on one line as the result label draws it: a list of runs, each
+// A result laid out on one line as the result label draws it: a list of runs, each
 // a piece of the text drawn as a unit at its place, and measured exactly as it is drawn
 // before it is drawn, so that the glyphs of neighbouring runs meet in any script, and a
 // repaint of any part of it draws what a repaint of the whole draws there.

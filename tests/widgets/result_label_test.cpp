@@ -513,26 +513,24 @@ class ResultLabelTest : public QObject {
     QGuiApplication::clipboard()->clear();
     label_->createContextMenu()->actions().at(0)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
-    {
-      // Part of it, with the mouse: a piece of the text as it stands, copied and dragged.
-      const QRect shown = shown_part(label_);
-      const int y = shown.center().y();
-      QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
-      QVERIFY(!label_->hasSelectedText());
-      drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
-      const QString part = label_->selectedText();
-      QVERIFY(part.size() > 4);
-      QVERIFY2(text.contains(part), qPrintable(part));
-      QGuiApplication::clipboard()->clear();
-      QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
-      QCOMPARE(QGuiApplication::clipboard()->text(), part);
-      const QPoint on_selection = label_->characterRect(text.indexOf(u'8')).center();
-      drag_across(label_, on_selection, on_selection + QPoint(30, 0));
-      const QDrag* drag = label_->findChild<QDrag*>();
-      QVERIFY2(drag != nullptr, "the selection is dragged");
-      QCOMPARE(drag->mimeData()->text(), part);
-      QCOMPARE(drag->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
-    }
+    // Part of it, with the mouse: a piece of the text as it stands, copied and dragged.
+    const QRect shown = shown_part(label_);
+    const int y = shown.center().y();
+    QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
+    QVERIFY(!label_->hasSelectedText());
+    drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+    const QString part = label_->selectedText();
+    QVERIFY(part.size() > 4);
+    QVERIFY2(text.contains(part), qPrintable(part));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
+    const QPoint on_selection = label_->characterRect(text.indexOf(u'8')).center();
+    drag_across(label_, on_selection, on_selection + QPoint(30, 0));
+    const QDrag* drag = label_->findChild<QDrag*>();
+    QVERIFY2(drag != nullptr, "the selection is dragged");
+    QCOMPARE(drag->mimeData()->text(), part);
+    QCOMPARE(drag->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
   }
 
   // A screen reader names the label by a bounded form of its result, its start and
