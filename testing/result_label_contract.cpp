@@ -417,7 +417,10 @@ std::optional<qsizetype> Round::decode_clickable() {
     const qsizetype index = finder.position();
     const qsizetype next = finder.toNextBoundary();
     if (next < 0) return std::nullopt;
-    if (next - index > 8 || label_.characterRect(index).width() < 4) continue;
+    if (next - index > 8 || !text.at(index).isLetterOrNumber() ||
+        label_.characterRect(index).width() < 4) {
+      continue;
+    }
     label_.showPlace(index);
     if (label_.shownPart().contains(centre_of(index))) return index;
   }

@@ -212,6 +212,9 @@ void ResultRuns::layOut(const QString& text, const std::vector<ItemSpan>& items,
     astral_estimate_widths_.clear();
   }
   shaped_characters_ = 0;
+  // A text that is shaped at once anyway is shaped whole: kerned as any label's text,
+  // and measured as drawn whatever font draws each character.
+  shape_all_ = text.size() <= eager_shaped_characters;
   if (items.empty()) {
     layOutSegment(text, 0, text.size(), true);
   } else {
@@ -259,7 +262,8 @@ qreal ResultRuns::startOf(std::size_t run) const {
 
 void ResultRuns::layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item) {
   const bool right_to_left = item && is_right_to_left(QStringView(text).sliced(first, end - first));
-  const std::vector<bool>& plain = plain_characters();
+  static const std::vector<bool> none_plain(code_units, false);
+  const std::vector<bool>& plain = shape_all_ ? none_plain : plain_characters();
   const QChar* data = text.constData();
   const std::size_t runs_from = runs_.size();
   qsizetype at = first;
@@ -570,8 +574,10 @@ qsizetype ResultRuns::indexAt(const QString& text, qreal x) const {
   const auto [run_index, inside_x] = runAt(x);
   const TextRun& run = runs_[run_index];
   const RunLine line(text, run, fontOf(run));
+  // At a right-to-left run's left edge QTextLine gives the run's end, after its last
+  // character, which is the character there.
   const int inside = line.line.xToCursor(inside_x, QTextLine::CursorOnCharacter);
-  return run.first + std::min<qsizetype>(inside, run.length);
+  return run.first + std::min<qsizetype>(inside, run.length - 1);
 }
 
 qsizetype ResultRuns::cursorAt(const QString& text, qreal x) const {

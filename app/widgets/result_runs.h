@@ -88,6 +88,8 @@ class ResultRuns {
   // Lays `text` out in `font`: the list's punctuation left to right, each of `items` in
   // the direction of its first strong character, cut into runs at grapheme boundaries
   // where shaping does not reach across. A text with no items is laid out as one item.
+  // A text of up to eager_shaped_characters is shaped throughout; in a longer one, runs
+  // of characters that need no shaping are plain.
   // Plain runs cost a table look-up a character; a shaped run's width is taken from an
   // equal run before it where there is one, and equal items are laid out once; past
   // eager_shaped_characters of shaping a shaped run costs a table look-up a character.
@@ -156,6 +158,8 @@ class ResultRuns {
   QHash<char32_t, qreal> astral_estimate_widths_;
   // While layOut() runs: how many characters it has shaped.
   qsizetype shaped_characters_ = 0;
+  // While layOut() runs: whether the text is short enough that every run is shaped.
+  bool shape_all_ = false;
   // While layOut() runs: the width of each shaped run's content, left to right and
   // right to left, so that a long repeated word is shaped once a distinct run.
   std::array<QHash<QStringView, qreal>, 2> shaped_widths_;
