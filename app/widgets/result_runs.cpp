@@ -78,8 +78,8 @@ bool needs_no_shaping(char16_t code_unit) {
   }
 }
 
-// needs_no_shaping() of every QChar, worked out once.
-const std::vector<bool>& plain_characters() {
+// needs_no_shaping() of every QChar, worked out once; or, without `any`, none.
+const std::vector<bool>& plain_characters(bool any = true) {
   static const std::vector<bool> table = [] {
     std::vector<bool> plain(code_units);
     for (std::size_t unit = 0; unit < code_units; ++unit) {
@@ -87,7 +87,8 @@ const std::vector<bool>& plain_characters() {
     }
     return plain;
   }();
-  return table;
+  static const std::vector<bool> none(code_units, false);
+  return any ? table : none;
 }
 
 bool is_virama_or_joiner(char32_t code_point) {
@@ -262,8 +263,7 @@ qreal ResultRuns::startOf(std::size_t run) const {
 
 void ResultRuns::layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item) {
   const bool right_to_left = item && is_right_to_left(QStringView(text).sliced(first, end - first));
-  static const std::vector<bool> none_plain(code_units, false);
-  const std::vector<bool>& plain = shape_all_ ? none_plain : plain_characters();
+  const std::vector<bool>& plain = plain_characters(!shape_all_);
   const QChar* data = text.constData();
   const std::size_t runs_from = runs_.size();
   qsizetype at = first;
