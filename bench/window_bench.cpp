@@ -3,11 +3,11 @@
 
 // The window with huge texts, offscreen: how long the result label takes from a new
 // text to its first paint as results grow from 10^3 to 10^7 characters, of nine equal
-// Latin words, nine different ones and nine different Arabic ones (Google Benchmark,
-// with its complexity fit), then a harness that prints what the entry costs
-// with 1 MB and 10 MB in it: the CPU the idle event loop takes over ten seconds, the
-// time a click and a key take to be answered, and a paste's. A plain QLineEdit with the
-// same text is measured beside it, for the difference.
+// Latin words, nine different ones and nine different Arabic ones, and a caret key with
+// its paint (Google Benchmark, with its complexity fit), then a harness that prints what the entry
+// costs with 1 MB and 10 MB in it: the CPU the idle event loop takes over ten seconds, the time a
+// click and a key take to be answered, and a paste's. A plain QLineEdit with the same text is
+// measured beside it, for the difference.
 //   QT_QPA_PLATFORM=offscreen build/default/bench/window_bench
 //
 // With --scripts it prints only a table: from setText to the label's paint, for nine
@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -118,6 +119,30 @@ BENCHMARK(BM_ResultLabelFirstPaint)
     ->RangeMultiplier(10)
     ->Range(1'000, 10'000'000)
     ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// With the label focused, a caret key and the paint after it: Shift+End, Shift+Left,
+// Shift+Home and Shift+Right in turn, which scroll the text from one end to the other
+// and select most of it. What shows is the same at any length, so the cost should be.
+void BM_ResultLabelCaretKey(benchmark::State& state) {
+  olmiron::answerr->setText(result_of(state.range(0), u'x'));
+  olmiron::answerr->setFocus();
+  const PaintCounter painted(olmiron::answerr);
+  paint_after_layout(painted);
+  constexpr std::array keys = {Qt::Key_End, Qt::Key_Left, Qt::Key_Home, Qt::Key_Right};
+  std::size_t which = 0;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, keys.at(which), Qt::ShiftModifier);
+    QApplication::sendEvent(olmiron::answerr, &press);
+    olmiron::answerr->repaint();
+    which = (which + 1) % keys.size();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ResultLabelCaretKey)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 10'000'000)
+    ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 
 // Nine different Latin words: nothing is laid out once for several words.

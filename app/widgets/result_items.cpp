@@ -9,11 +9,6 @@ namespace olmiron {
 
 namespace {
 
-constexpr char16_t left_to_right_mark = u'\u200E';
-constexpr char16_t left_to_right_embedding = u'\u202A';
-constexpr char16_t right_to_left_embedding = u'\u202B';
-constexpr char16_t pop_directional_formatting = u'\u202C';
-
 // The end of the quoted word that opens at `first`, just past its closing mark, or -1
 // when it is not closed. The closing mark is the first one after an even run of
 // backslashes: a word of a million letters is found with one search.
@@ -65,56 +60,6 @@ bool is_right_to_left(QStringView part) {
     }
   }
   return false;
-}
-
-QString directed_text(const QString& text, const std::vector<ItemSpan>& items) {
-  QString directed;
-  directed.reserve(text.size() + 2 * static_cast<qsizetype>(items.size()) + 1);
-  if (!items.empty()) directed += left_to_right_mark;
-  qsizetype done = 0;
-  for (const ItemSpan& item : items) {
-    const QStringView word = QStringView(text).sliced(item.first, item.end - item.first);
-    directed += QStringView(text).sliced(done, item.first - done);
-    directed += is_right_to_left(word) ? right_to_left_embedding : left_to_right_embedding;
-    directed += word;
-    directed += pop_directional_formatting;
-    done = item.end;
-  }
-  directed += QStringView(text).sliced(done);
-  return directed;
-}
-
-std::vector<qsizetype> mark_places(const std::vector<ItemSpan>& items) {
-  if (items.empty()) return {};
-  std::vector<qsizetype> places{0};
-  places.reserve(2 * items.size() + 1);
-  for (const ItemSpan& item : items) {
-    places.push_back(item.first);
-    places.push_back(item.end);
-  }
-  return places;
-}
-
-qsizetype directed_index(const std::vector<qsizetype>& marks, qsizetype index) {
-  const auto before =
-      std::ranges::partition_point(marks, [index](qsizetype place) { return place < index; });
-  return index + (before - marks.begin());
-}
-
-qsizetype text_index(const std::vector<qsizetype>& marks, qsizetype index) {
-  // The j-th mark stands at marks[j] + j in the directed text: a binary search for the
-  // marks before `index`.
-  std::size_t low = 0;
-  std::size_t high = marks.size();
-  while (low < high) {
-    const std::size_t mark = low + (high - low) / 2;
-    if (marks[mark] + static_cast<qsizetype>(mark) < index) {
-      low = mark + 1;
-    } else {
-      high = mark;
-    }
-  }
-  return index - static_cast<qsizetype>(low);
 }
 
 }  // namespace olmiron

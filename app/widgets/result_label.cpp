@@ -12,199 +12,117 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
-#include <QScreen>
-#include <QStringList>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOption>
-#include <QStylePainter>
-#include <QTextLayout>
-#include <QToolTip>
+#include <QTextBoundaryFinder>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 #include "app/widgets/accessible_text.h"
 #include "app/widgets/code_points.h"
-#include "app/widgets/drawn_text.h"
 
 namespace olmiron {
 
 namespace {
 
-// Whether the focus came with a key: Tab, Shift+Tab or a shortcut.
-bool from_keyboard(Qt::FocusReason reason) {
-  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason;
-}
+// How far on each side of a place the boundaries of characters and words are looked
+// for: a key costs this much however long the text. A word longer than this is crossed
+// in steps of it.
+constexpr qsizetype boundary_reach = 512;
+// How near a window's cut into the text a boundary found may be wrong, the rules not
+// seeing what lies beyond the cut (a mark at the cut, say, looks like a word's start):
+// one found that near is taken for the cut itself.
+constexpr qsizetype boundary_guard = 16;
 
-// The whole result for a keyboard user: a tooltip's look and text, but up until the
-// focus leaves the label or Escape is pressed. Qt's own tooltip would go at the first
-// key, or as soon as the pointer leaves the widget under it, which it does when the
-// tooltip comes up beneath the pointer.
-class WholeResultTip final : public QLabel {
+// How much of the line stays in sight beyond the caret when the text scrolls to it.
+constexpr int caret_room = 8;
+
+// How wide the focus frame's edge is drawn.
+constexpr int focus_edge = 2;
+
+// The boundaries of `type` about `place` in `text`, found in a window of
+// boundary_reach on each side.
+class NearBoundaries {
  public:
-  explicit WholeResultTip(QWidget* label)
-      : QLabel(label, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
-    setObjectName(QStringLiteral("whole_result_tip"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
-    setTextFormat(Qt::RichText);
-    setForegroundRole(QPalette::ToolTipText);
-    setBackgroundRole(QPalette::ToolTipBase);
-    setPalette(QToolTip::palette());
-    setFont(QToolTip::font());
-    setMargin(1 + style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this));
+  NearBoundaries(const QString& text, qsizetype place, QTextBoundaryFinder::BoundaryType type)
+      : from_(whole_code_points(text, std::max<qsizetype>(0, place - boundary_reach))),
+        to_(whole_code_points(text, std::min(text.size(), place + boundary_reach))),
+        cut_at_end_(to_ < text.size()),
+        finder_(type, text.constData() + from_, to_ - from_) {
+    finder_.setPosition(place - from_);
   }
 
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    {
-      QStylePainter painter(this);
-      QStyleOptionFrame option;
-      option.initFrom(this);
-      painter.drawPrimitive(QStyle::PE_PanelTipLabel, option);
-    }
-    QLabel::paintEvent(event);
-  }
-};
-
-// The one line of the plain label's text, laid out as QLabel lays it out.
-struct PlainLine {
-  explicit PlainLine(const QString& text, const QFont& font) : layout(text, font) {
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    line = layout.createLine();
-    layout.endLayout();
-  }
-  QTextLayout layout;
-  QTextLine line;
-};
-
-// Where each "\r\n" of `shown` starts. QLabel's document holds such a pair as one line
-// break, one position, so that its positions fall behind the places of the string after
-// each.
-std::vector<qsizetype> line_break_pairs(const QString& shown) {
-  std::vector<qsizetype> pairs;
-  for (qsizetype at = shown.indexOf(u"\r\n"); at >= 0; at = shown.indexOf(u"\r\n", at + 2)) {
-    pairs.push_back(at);
-  }
-  return pairs;
-}
-
-// The place in the string of `position` in its document, `pairs` being its
-// line_break_pairs(). The k-th pair is at position pairs[k] - k; a position past it is
-// one place further on. Costs O(log pairs).
-qsizetype string_place(const std::vector<qsizetype>& pairs, qsizetype position) {
-  std::size_t low = 0;
-  std::size_t high = pairs.size();
-  while (low < high) {
-    const std::size_t pair = low + (high - low) / 2;
-    if (pairs[pair] - static_cast<qsizetype>(pair) < position) {
-      low = pair + 1;
-    } else {
-      high = pair;
+  // The next boundary after the place, or the window's end.
+  qsizetype next(bool word_start = false) {
+    while (true) {
+      const qsizetype found = finder_.toNextBoundary();
+      if (found < 0 || (cut_at_end_ && from_ + found > to_ - boundary_guard)) return to_;
+      if (!word_start || startsWord()) return from_ + found;
     }
   }
-  return position + static_cast<qsizetype>(low);
-}
+  // The boundary before the place, or the window's start.
+  qsizetype previous(bool word_start = false) {
+    while (true) {
+      const qsizetype found = finder_.toPreviousBoundary();
+      if (found < 0 || (from_ > 0 && found < boundary_guard)) return from_;
+      if (!word_start || startsWord()) return from_ + found;
+    }
+  }
 
-// The position in the document of `place` in the string: one less for each pair wholly
-// before it, and a place between "\r" and "\n" is the line break's. Costs O(log pairs).
-qsizetype document_position(const std::vector<qsizetype>& pairs, qsizetype place) {
-  const auto before =
-      std::ranges::partition_point(pairs, [place](qsizetype pair) { return pair < place - 1; });
-  const qsizetype wholly = before - pairs.begin();
-  const bool inside = before != pairs.end() && *before == place - 1;
-  return place - wholly - (inside ? 1 : 0);
+ private:
+  [[nodiscard]] bool startsWord() const {
+    return finder_.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem);
+  }
+
+  qsizetype from_;
+  qsizetype to_;
+  bool cut_at_end_;
+  QTextBoundaryFinder finder_;
+};
+
+// The word (or the space or sign, which the boundaries of words also set apart) that
+// holds the character at `index`.
+std::pair<qsizetype, qsizetype> word_at(const QString& text, qsizetype index) {
+  if (text.isEmpty()) return {0, 0};
+  index = std::clamp<qsizetype>(index, 0, text.size() - 1);
+  NearBoundaries before(text, index + 1, QTextBoundaryFinder::Word);
+  NearBoundaries after(text, index, QTextBoundaryFinder::Word);
+  return {before.previous(), after.next()};
 }
 
 }  // namespace
 
-QString tooltip_text(const QString& text, qsizetype line_characters, qsizetype max_characters) {
-  const qsizetype end = whole_code_points(text, std::min(text.size(), max_characters));
-  QString shown = text.left(end);
-  for (QChar& character : shown) {
-    if (drawn_as_space(character.unicode())) character = u' ';
-  }
-  QStringList lines;
-  qsizetype start = 0;
-  while (shown.size() - start > line_characters) {
-    const qsizetype space = shown.lastIndexOf(u' ', start + line_characters);
-    if (space > start) {
-      lines << shown.mid(start, space - start);
-      start = space + 1;
-    } else {  // a word longer than a line is cut inside
-      const qsizetype cut = whole_code_points(shown, start + line_characters);
-      lines << shown.mid(start, cut - start);
-      start = cut;
-    }
-  }
-  lines << shown.mid(start);
-  if (end < text.size()) lines.back() += u'…';
-  for (QString& line : lines) line = line.toHtmlEscaped();
-  // Rich text, so that a tooltip never takes the user's "<b>" for markup, laid out
-  // line by line exactly as broken here.
-  return QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QStringLiteral("<br>")) +
-         QStringLiteral("</p>");
-}
-
-ResultLabel::ResultLabel(const QString& text, QWidget* parent, qsizetype long_text_characters)
-    : QLabel(parent), long_text_characters_(long_text_characters) {
+ResultLabel::ResultLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   installAccessibility();
-  // Words come from the user's text: "<b>x</b>" must read as typed, never as markup.
-  setTextFormat(Qt::PlainText);
-  // The result can be selected and copied, with the mouse or from the keyboard; Qt
-  // leaves a selectable label out of the Tab order unless it is asked to take it.
-  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setFocusPolicy(Qt::StrongFocus);
-  // QLabel's text control copies a mouse selection to the X11 selection by itself,
-  // from the directed text.
-  QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
-                   &ResultLabel::keepClipboardExact);
+  setCursor(Qt::IBeamCursor);
   setText(text);
 }
 
 void ResultLabel::setText(const QString& text) {
-  all_selected_ = false;
   text_ = text;
   items_ = list_items(text_);
-  marks_ = mark_places(items_);
+  runs_.layOut(text_, items_, font());
+  caret_ = anchor_ = 0;
+  scroll_ = 0;
+  drag_from_.reset();
+  selecting_ = false;
   spoken_name_known_ = false;
-  hideWholeTip();  // it showed the text before this one
-  if (text_.size() > long_text_characters_) {
-    if (!long_) {
-      // Without interaction QLabel keeps no QTextDocument, so it never lays the text out.
-      setTextInteractionFlags(Qt::NoTextInteraction);
-      setFocusPolicy(Qt::StrongFocus);
-    }
-    long_ = true;
-    line_break_pairs_.clear();
-    runs_.layOut(text_, items_, font());
-    QLabel::setText(text_);  // shares the text: QLabel neither lays it out nor draws it
-    updateGeometry();
-  } else {
-    const bool was_long = long_;
-    long_ = false;
-    runs_.clear();
-    const QString directed = directed_text(text_, items_);
-    line_break_pairs_ = line_break_pairs(directed);
-    // First, so that the text control below starts from the short text.
-    QLabel::setText(directed);
-    if (was_long) {
-      setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-      setFocusPolicy(Qt::StrongFocus);
-    }
+  updateGeometry();
+  update();
+  if (accessibleName().isEmpty()) {
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
   }
-  announceSelection();
+  announce();
 }
 
 QString ResultLabel::selectedText() const {
@@ -213,36 +131,19 @@ QString ResultLabel::selectedText() const {
 }
 
 bool ResultLabel::hasSelectedText() const {
-  const auto [first, end] = selectionRange();
-  return end > first;
+  return caret_ != anchor_;
 }
 
 std::pair<qsizetype, qsizetype> ResultLabel::selectionRange() const {
-  if (long_) return {0, all_selected_ ? text_.size() : 0};
-  const int start = QLabel::selectionStart();
-  if (start < 0) return {0, 0};
-  // Positions in QLabel's document, to places in the directed text, to places in the text.
-  const qsizetype end = start + QLabel::selectedText().size();
-  return {text_index(marks_, string_place(line_break_pairs_, start)),
-          text_index(marks_, string_place(line_break_pairs_, end))};
+  if (caret_ == anchor_) return {0, 0};
+  return std::minmax(caret_, anchor_);
 }
 
 void ResultLabel::selectRange(qsizetype first, qsizetype end) {
   first = std::clamp<qsizetype>(first, 0, text_.size());
   end = std::clamp<qsizetype>(end, first, text_.size());
-  if (long_) {
-    if (first == 0 && end == text_.size() && end > 0) {
-      selectAll();
-    } else if (all_selected_) {
-      all_selected_ = false;
-      update();
-    }
-  } else {
-    const qsizetype from = document_position(line_break_pairs_, directed_index(marks_, first));
-    const qsizetype to = document_position(line_break_pairs_, directed_index(marks_, end));
-    QLabel::setSelection(static_cast<int>(from), static_cast<int>(to - from));
-  }
-  announceSelection();
+  anchor_ = first;
+  moveCaret(end, true);
 }
 
 QRect ResultLabel::shownPart() const {
@@ -251,45 +152,38 @@ QRect ResultLabel::shownPart() const {
 }
 
 bool ResultLabel::isCutOff() const {
-  return shownPart() != rect();
+  return shownPart() != rect() || runs_.width() > contentsRect().width();
 }
 
 QRectF ResultLabel::lineRect() const {
   const QRect contents = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-  if (!long_) return contents;
-  // A long text is centred on the label, which may be narrower than it.
+  // Centred on the label, which may be narrower than the line, and moved by the scroll.
   const qreal width = runs_.width();
-  return {contents.left() + (contents.width() - width) / 2, static_cast<qreal>(contents.top()),
-          width, static_cast<qreal>(contents.height())};
+  return {contents.left() + (contents.width() - width) / 2 + scroll_,
+          static_cast<qreal>(contents.top()), width, static_cast<qreal>(contents.height())};
 }
 
 QRect ResultLabel::characterRect(qsizetype index) const {
   index = std::clamp<qsizetype>(index, 0, text_.size());
   const QRectF line = lineRect();
-  qreal from = 0;
-  qreal to = 0;
-  if (long_) {
-    std::tie(from, to) = runs_.characterSpan(text_, index);
-  } else {
-    const PlainLine plain(QLabel::text(), font());
-    // The character stands after the marks at its place.
-    const int at = static_cast<int>(directed_index(marks_, index + 1) - 1);
-    const qsizetype shown = QLabel::text().size();
-    const int place = static_cast<int>(std::min<qsizetype>(at, shown));
-    const int next = place < shown ? plain.layout.nextCursorPosition(place) : place;
-    const qreal one = plain.line.cursorToX(place);
-    const qreal other = plain.line.cursorToX(next);
-    from = std::min(one, other);
-    to = std::max(one, other);
-  }
+  const auto [from, to] = runs_.characterSpan(text_, index);
   return QRectF(line.left() + from, line.top(), to - from, line.height()).toAlignedRect();
 }
 
 qsizetype ResultLabel::characterAt(QPoint point) const {
+  return runs_.indexAt(text_, point.x() - lineRect().left());
+}
+
+qsizetype ResultLabel::cursorAt(QPoint point) const {
   const qreal x = point.x() - lineRect().left();
-  if (long_) return runs_.indexAt(text_, x);
-  const PlainLine plain(QLabel::text(), font());
-  return text_index(marks_, plain.line.xToCursor(x, QTextLine::CursorOnCharacter));
+  const qsizetype place = runs_.cursorAt(text_, x);
+  // "\r\n" is drawn as two spaces but is one character: the caret goes to its nearer side.
+  if (place > 0 && place < text_.size() && text_[place - 1] == u'\r' && text_[place] == u'\n') {
+    const qreal before = std::abs(runs_.cursorX(text_, place - 1) - x);
+    const qreal after = std::abs(runs_.cursorX(text_, place + 1) - x);
+    return before <= after ? place - 1 : place + 1;
+  }
+  return place;
 }
 
 QString ResultLabel::spokenName() const {
@@ -301,7 +195,6 @@ QString ResultLabel::spokenName() const {
 }
 
 QSize ResultLabel::sizeHint() const {
-  if (!long_) return QLabel::sizeHint();
   const QMargins margins = contentsMargins() + QMargins(margin(), margin(), margin(), margin());
   const double width = std::ceil(runs_.width()) + margins.left() + margins.right();
   return {static_cast<int>(std::min<double>(width, QWIDGETSIZE_MAX)),
@@ -309,193 +202,287 @@ QSize ResultLabel::sizeHint() const {
 }
 
 QSize ResultLabel::minimumSizeHint() const {
-  return long_ ? sizeHint() : QLabel::minimumSizeHint();
+  return sizeHint();
 }
 
-int ResultLabel::heightForWidth(int width) const {
-  return long_ ? -1 : QLabel::heightForWidth(width);
-}
-
-bool ResultLabel::event(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    // A result cut off by the window shows whole on hovering, as far as a tooltip goes.
-    const auto* help = static_cast<QHelpEvent*>(event);
-    if (isCutOff()) {
-      QToolTip::showText(help->globalPos(),
-                         tooltip_text(text_, max_tooltip_line_characters, max_tooltip_characters),
-                         this, rect());
-    } else {
-      QToolTip::hideText();
-      event->ignore();
-    }
-    return true;
-  }
-  const QScopedValueRollback<bool> in_qlabel(in_qlabel_, true);
-  return QLabel::event(event);
+int ResultLabel::heightForWidth(int /*width*/) const {
+  return -1;  // one line, whatever the width
 }
 
 void ResultLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange && long_) {
+  if (event->type() == QEvent::FontChange) {
     runs_.layOut(text_, items_, font());
     updateGeometry();
+    scrollBy(0);
   }
   QLabel::changeEvent(event);
 }
 
-void ResultLabel::paintEvent(QPaintEvent* event) {
-  if (long_) {
-    paintLong(event);
+void ResultLabel::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  scrollBy(0);  // the shown part changed: the line may now reach less far
+}
+
+void ResultLabel::moveEvent(QMoveEvent* event) {
+  QLabel::moveEvent(event);
+  scrollBy(0);
+}
+
+void ResultLabel::scrollBy(qreal pixels) {
+  const QRect shown = shownPart();
+  const QRectF line = lineRect();
+  const qreal centred_left = line.left() - scroll_;
+  // The line covers the shown part as long as it is wider, but for the room that shows
+  // a caret at either end; a narrower one stays centred.
+  qreal wanted = scroll_ + pixels;
+  if (line.width() <= shown.width()) {
+    wanted = 0;
   } else {
-    QLabel::paintEvent(event);
+    const qreal lowest = shown.left() + shown.width() - caret_room - line.width() - centred_left;
+    const qreal highest = shown.left() + caret_room - centred_left;
+    wanted = std::clamp(wanted, lowest, highest);
   }
-  if (hasFocus()) {
-    QPainter painter(this);
-    drawFocus(painter);
+  if (wanted == scroll_) return;
+  scroll_ = wanted;
+  update();
+}
+
+void ResultLabel::showPlace(qsizetype place) {
+  showPlace(place, caret_room);
+}
+
+void ResultLabel::showPlace(qsizetype place, int room) {
+  const QRect shown = shownPart();
+  const qreal x =
+      lineRect().left() + runs_.cursorX(text_, std::clamp<qsizetype>(place, 0, text_.size()));
+  room = std::min(room, shown.width() / 4);
+  if (x < shown.left() + room) {
+    scrollBy(shown.left() + room - x);
+  } else if (x > shown.left() + shown.width() - room) {
+    scrollBy(shown.left() + shown.width() - room - x);
   }
 }
 
-void ResultLabel::paintLong(QPaintEvent* event) {
+void ResultLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   drawFrame(&painter);
   const QRect contents = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
   const QRect exposed = event->rect() & contents;
-  if (exposed.isEmpty()) return;
   const QRectF line = lineRect();
   const QFontMetricsF metrics(font());
   const qreal baseline = line.top() + (line.height() - metrics.height()) / 2 + metrics.ascent();
   QStyleOption option;
   option.initFrom(this);
-  QPalette::ColorRole text_role = foregroundRole();
-  if (all_selected_) {
-    painter.fillRect(line & QRectF(exposed), option.palette.brush(QPalette::Highlight));
-    text_role = QPalette::HighlightedText;
+  if (!exposed.isEmpty()) {
+    const auto [first, end] = selectionRange();
+    const DrawnSelection selection{
+        .first = first,
+        .end = end,
+        .top = line.top(),
+        .height = line.height(),
+        .highlight = option.palette.brush(QPalette::Highlight),
+        .highlighted_text = option.palette.color(QPalette::HighlightedText)};
+    painter.setPen(option.palette.color(foregroundRole()));
+    runs_.draw(painter, text_, line.left(), baseline, exposed, selection);
   }
-  painter.setPen(option.palette.color(text_role));
-  runs_.draw(painter, text_, line.left(), baseline, exposed);
+  if (hasFocus()) {
+    const qreal x = line.left() + runs_.cursorX(text_, caret_);
+    if (x >= exposed.left() - 1 && x <= exposed.right() + 1) {
+      const qreal top = baseline - metrics.ascent();
+      painter.setPen(option.palette.color(foregroundRole()));
+      painter.drawLine(QLineF(std::round(x), top, std::round(x), top + metrics.height() - 1));
+    }
+    drawFocus(painter);
+  }
 }
 
 void ResultLabel::drawFocus(QPainter& painter) const {
-  // On the part the window shows: the rest of the frame would be out of sight.
+  // On the part the window shows: the rest of the frame would be out of sight. Only its
+  // edge: some styles (Fusion) fill a focus frame with a tint of the selection's colour,
+  // which over the text reads as a selection.
   QStyleOptionFocusRect option;
   option.initFrom(this);
   option.rect = shownPart();
   option.backgroundColor = palette().color(backgroundRole());
+  const int edge = focus_edge;
+  painter.save();
+  painter.setClipRegion(QRegion(option.rect) -
+                        QRegion(option.rect.adjusted(edge, edge, -edge, -edge)));
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+  painter.restore();
 }
 
 void ResultLabel::focusInEvent(QFocusEvent* event) {
   QLabel::focusInEvent(event);
   update();
-  // What the pointer gets by hovering, the keyboard gets by coming here.
-  if (from_keyboard(event->reason())) showWholeTip();
+  announce();
 }
 
 void ResultLabel::focusOutEvent(QFocusEvent* event) {
   QLabel::focusOutEvent(event);
-  // As QLabel drops a selection when the focus goes elsewhere in the window.
+  // A selection outlives a menu or another window, and goes when the focus moves on.
   const Qt::FocusReason reason = event->reason();
   if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-    all_selected_ = false;
+    anchor_ = caret_;
   }
+  selecting_ = false;
   update();
-  hideWholeTip();
-  announceSelection();
+  announce();
 }
 
-void ResultLabel::showWholeTip() {
-  if (!isCutOff()) return;
-  if (whole_tip_ == nullptr) whole_tip_ = new WholeResultTip(this);
-  whole_tip_->setText(tooltip_text(text_, max_tooltip_line_characters, max_tooltip_characters));
-  whole_tip_->adjustSize();
-  // Below the part of the label that shows, or above it where the screen ends.
-  const QRect shown = shownPart();
-  QPoint place = mapToGlobal(shown.bottomLeft()) + QPoint(0, 2);
-  if (const QScreen* screen = this->screen(); screen != nullptr) {
-    const QRect room = screen->availableGeometry();
-    if (place.y() + whole_tip_->height() > room.bottom()) {
-      place.setY(mapToGlobal(shown.topLeft()).y() - 2 - whole_tip_->height());
-    }
-    place.setX(std::clamp(place.x(), room.left(),
-                          std::max(room.left(), room.right() + 1 - whole_tip_->width())));
-  }
-  whole_tip_->move(place);
-  whole_tip_->show();
-  whole_tip_->raise();
-}
-
-void ResultLabel::hideWholeTip() {
-  if (whole_tip_ != nullptr) whole_tip_->hide();
+void ResultLabel::moveCaret(qsizetype place, bool extend, Sight sight) {
+  place = std::clamp<qsizetype>(place, 0, text_.size());
+  const bool had_selection = hasSelectedText();
+  caret_ = place;
+  if (!extend) anchor_ = caret_;
+  if (had_selection || hasSelectedText() || hasFocus()) update();
+  if (sight != Sight::none) showPlace(caret_, sight == Sight::with_room ? caret_room : 0);
+  announce();
 }
 
 void ResultLabel::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::SelectAll)) {
     selectAll();
-  } else if (event->matches(QKeySequence::Copy)) {
-    copySelection();
-  } else {
-    QLabel::keyPressEvent(event);
+    return;
   }
-  announceSelection();
-  if (event->key() == Qt::Key_Escape) hideWholeTip();
+  if (event->matches(QKeySequence::Copy)) {
+    copySelection();
+    return;
+  }
+  const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+  const bool by_word = event->modifiers().testFlag(Qt::ControlModifier);
+  const auto [first, end] = selectionRange();
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      // The caret walks the text in its order, which a right-to-left word draws
+      // leftwards; without Shift, an arrow over a selection goes to its near end.
+      const bool forward = event->key() == Qt::Key_Right;
+      if (!extend && !by_word && hasSelectedText()) {
+        moveCaret(forward ? end : first, false);
+      } else {
+        NearBoundaries near(text_, caret_,
+                            by_word ? QTextBoundaryFinder::Word : QTextBoundaryFinder::Grapheme);
+        moveCaret(forward ? near.next(by_word) : near.previous(by_word), extend);
+      }
+      break;
+    }
+    case Qt::Key_Home:
+      moveCaret(0, extend);
+      break;
+    case Qt::Key_End:
+      moveCaret(text_.size(), extend);
+      break;
+    default:
+      QLabel::keyPressEvent(event);
+      return;
+  }
+  // The X11 selection is left to the mouse and to select-all: copying a selection of
+  // megabytes at each Shift+arrow would cost the whole selection a key.
+  event->accept();
 }
 
 void ResultLabel::mousePressEvent(QMouseEvent* event) {
-  if (long_ && all_selected_) {
-    all_selected_ = false;
-    update();
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
   }
-  // QLabel would drag its own, directed text: a press on the selection is held back
-  // until it is seen to be a drag or a click.
-  if (!long_ && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
-      hasSelectedText()) {
+  const QPoint at = event->position().toPoint();
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  const qint64 since_double_click = static_cast<qint64>(event->timestamp()) - double_click_time_;
+  if (double_click_at_ && since_double_click >= 0 &&
+      since_double_click <= QApplication::doubleClickInterval() &&
+      (at - *double_click_at_).manhattanLength() < QApplication::startDragDistance()) {
+    double_click_at_.reset();
+    selectAll();  // a triple click: the whole line, which is the whole text
+    return;
+  }
+  double_click_at_.reset();
+  if (!shift && hasSelectedText()) {
+    // A press on the selection may start a drag of it: held back until it is seen.
     const auto [first, end] = selectionRange();
-    const qsizetype at = characterAt(event->position().toPoint());
-    if (at >= first && at < end) {
-      drag_from_ = event->position().toPoint();
+    const qsizetype under = characterAt(at);
+    if (under >= first && under < end) {
+      drag_from_ = at;
       return;
     }
   }
-  QLabel::mousePressEvent(event);
-  announceSelection();
+  selecting_ = true;
+  moveCaret(cursorAt(at), shift, Sight::none);
 }
 
 void ResultLabel::mouseMoveEvent(QMouseEvent* event) {
-  if (!drag_from_) {
-    QLabel::mouseMoveEvent(event);
+  const QPoint at = event->position().toPoint();
+  if (drag_from_) {
+    if ((at - *drag_from_).manhattanLength() < QApplication::startDragDistance()) return;
+    drag_from_.reset();
+    auto* drag = new QDrag(this);  // Qt deletes it once dropped
+    auto* data = new QMimeData;    // the drag's
+    data->setText(selectedText());
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
     return;
   }
-  if ((event->position().toPoint() - *drag_from_).manhattanLength() <
-      QApplication::startDragDistance()) {
-    return;
-  }
-  drag_from_.reset();
-  auto* drag = new QDrag(this);  // Qt deletes it once dropped
-  auto* data = new QMimeData;    // the drag's
-  data->setText(selectedText());
-  drag->setMimeData(data);
-  drag->exec(Qt::CopyAction);
+  if (!selecting_ || !event->buttons().testFlag(Qt::LeftButton)) return;
+  // Past an edge of the shown part the caret goes on, and the text scrolls to show it.
+  moveCaret(cursorAt(at), true, Sight::just);
 }
 
 void ResultLabel::mouseReleaseEvent(QMouseEvent* event) {
-  if (drag_from_) {
-    // A click on the selection, which QLabel takes as a press and a release there.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(*drag_from_),
-                      mapToGlobal(QPointF(*drag_from_)), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    drag_from_.reset();
-    QLabel::mousePressEvent(&press);
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
   }
-  QLabel::mouseReleaseEvent(event);
-  announceSelection();
+  if (drag_from_) {
+    // A click on the selection, not a drag: the caret goes there.
+    moveCaret(cursorAt(*drag_from_), false, Sight::none);
+    drag_from_.reset();
+  }
+  if (selecting_ && hasSelectedText()) putInX11Selection();
+  selecting_ = false;
 }
 
 void ResultLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (long_ && event->button() == Qt::LeftButton) {
-    selectAll();
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
     return;
   }
-  QLabel::mouseDoubleClickEvent(event);
-  announceSelection();
+  const QPoint at = event->position().toPoint();
+  const qsizetype under = characterAt(at);
+  auto [first, end] = word_at(text_, under);
+  // Inside a quoted word of a list, never past its quotes, which the rules of words may
+  // join to it (a Hebrew letter and an apostrophe).
+  const auto item = std::ranges::partition_point(
+      items_, [under](const ItemSpan& item) { return item.end <= under; });
+  if (item != items_.end() && under > item->first && under < item->end - 1) {
+    first = std::max(first, item->first + 1);
+    end = std::min(end, item->end - 1);
+  }
+  anchor_ = first;
+  moveCaret(end, true, Sight::none);
+  putInX11Selection();
+  double_click_at_ = at;
+  double_click_time_ = static_cast<qint64>(event->timestamp());
+  selecting_ = false;
+}
+
+void ResultLabel::wheelEvent(QWheelEvent* event) {
+  if (!isCutOff()) {
+    event->ignore();
+    return;
+  }
+  // A notch moves the text by three characters' width, as a list scrolls three lines.
+  const QPoint pixels = event->pixelDelta();
+  const QPoint degrees = event->angleDelta();
+  const qreal notch = 3 * QFontMetricsF(font()).averageCharWidth();
+  qreal by = 0;
+  if (!pixels.isNull()) {
+    by = pixels.x() != 0 ? pixels.x() : pixels.y();
+  } else {
+    by = (degrees.x() != 0 ? degrees.x() : degrees.y()) / 120.0 * notch;
+  }
+  scrollBy(by);
+  event->accept();
 }
 
 void ResultLabel::contextMenuEvent(QContextMenuEvent* event) {
@@ -506,61 +493,52 @@ void ResultLabel::contextMenuEvent(QContextMenuEvent* event) {
 std::unique_ptr<QMenu> ResultLabel::createContextMenu() {
   auto menu = std::make_unique<QMenu>();
   QAction* copy = menu->addAction(QStringLiteral("Копировать"));
-  copy->setEnabled(hasSelectedText());
+  copy->setEnabled(!text_.isEmpty());
   QObject::connect(copy, &QAction::triggered, this, [this] { copySelection(); });
   QAction* select_all = menu->addAction(QStringLiteral("Выделить всё"));
+  select_all->setEnabled(!text_.isEmpty());
   QObject::connect(select_all, &QAction::triggered, this, [this] { selectAll(); });
   return menu;
 }
 
 void ResultLabel::selectAll() {
-  if (long_) {
-    all_selected_ = true;
-    update();
-  } else {
-    // Through QLabel's own select-all: its document may hold fewer positions than the
-    // text has characters (a "\r\n" is one line break there), past which a selection
-    // by positions would select nothing.
-    QKeyEvent select_all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    if (select_all.matches(QKeySequence::SelectAll)) {
-      QLabel::keyPressEvent(&select_all);
-    } else {
-      QLabel::setSelection(
-          0, static_cast<int>(document_position(line_break_pairs_, QLabel::text().size())));
-    }
-  }
-  if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection()) {
-    const QScopedValueRollback<bool> ours(in_qlabel_, false);
-    clipboard->setText(text_, QClipboard::Selection);
-  }
-  announceSelection();
+  anchor_ = 0;
+  caret_ = text_.size();
+  update();  // where it is: a triple click leaves the text under the pointer
+  putInX11Selection();
+  announce();
 }
 
 void ResultLabel::copySelection() {
-  const QString selected = selectedText();
-  if (selected.isEmpty()) return;
-  const QScopedValueRollback<bool> ours(in_qlabel_, false);
-  QGuiApplication::clipboard()->setText(selected);
+  // Nothing selected copies the whole result: what the label is there to give.
+  const QString copied = hasSelectedText() ? selectedText() : text_;
+  if (copied.isEmpty()) return;
+  QGuiApplication::clipboard()->setText(copied);
 }
 
-void ResultLabel::keepClipboardExact(QClipboard::Mode mode) {
-  // Only what QLabel's text control has just put there: a selection of the directed
-  // text, which becomes the same part of the text itself.
-  if (!in_qlabel_ || long_) return;
-  const QString selected = selectedText();
-  if (selected.isEmpty()) return;
-  const QScopedValueRollback<bool> ours(in_qlabel_, false);
-  QGuiApplication::clipboard()->setText(selected, mode);
+void ResultLabel::putInX11Selection() const {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection() || !hasSelectedText()) return;
+  clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
-void ResultLabel::announceSelection() {
+void ResultLabel::announce() {
   const std::pair<qsizetype, qsizetype> now = selectionRange();
-  if (now == announced_selection_) return;
+  const bool selection_moved = now != announced_selection_;
+  const bool caret_moved = caret_ != announced_caret_;
   announced_selection_ = now;
-  if (!QAccessible::isActive()) return;
-  QAccessibleTextSelectionEvent changed(this, static_cast<int>(now.first),
-                                        static_cast<int>(now.second));
-  QAccessible::updateAccessibility(&changed);
+  announced_caret_ = caret_;
+  // As Qt's own text widgets do, whether or not a screen reader listens: without one,
+  // Qt drops the event at once.
+  if (selection_moved) {
+    QAccessibleTextSelectionEvent changed(this, static_cast<int>(now.first),
+                                          static_cast<int>(now.second));
+    changed.setCursorPosition(static_cast<int>(caret_));
+    QAccessible::updateAccessibility(&changed);
+  } else if (caret_moved) {
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(caret_));
+    QAccessible::updateAccessibility(&moved);
+  }
 }
 
 }  // namespace olmiron

@@ -47,13 +47,13 @@ class ResultLabelAccessible final : public QAccessibleWidget, public QAccessible
   [[nodiscard]] int selectionCount() const override { return label()->hasSelectedText() ? 1 : 0; }
   void addSelection(int start, int end) override { label()->selectRange(start, end); }
   void removeSelection(int index) override {
-    if (index == 0) label()->selectRange(0, 0);
+    if (index == 0) label()->selectRange(label()->cursorPosition(), label()->cursorPosition());
   }
   void setSelection(int index, int start, int end) override {
     if (index == 0) label()->selectRange(start, end);
   }
   [[nodiscard]] int cursorPosition() const override {
-    return static_cast<int>(label()->selectionRange().second);
+    return static_cast<int>(label()->cursorPosition());
   }
   void setCursorPosition(int position) override { label()->selectRange(position, position); }
 
@@ -86,8 +86,7 @@ class ResultLabelAccessible final : public QAccessibleWidget, public QAccessible
   [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
     return static_cast<int>(label()->characterAt(label()->mapFromGlobal(point)));
   }
-  // The label does not scroll: the window shows its middle.
-  void scrollToSubstring(int /*start*/, int /*end*/) override {}
+  void scrollToSubstring(int start, int /*end*/) override { label()->showPlace(start); }
   // Plain text, one font throughout.
   [[nodiscard]] QString attributes(int offset, int* start, int* end) const override {
     *start = *end = offset;

@@ -5,7 +5,9 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QList>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QTextOption>
@@ -76,8 +78,8 @@ bool needs_no_shaping(char16_t code_unit) {
   }
 }
 
-// needs_no_shaping() of every QChar, worked out once.
-const std::vector<bool>& plain_characters() {
+// needs_no_shaping() of every QChar, worked out once; or, without `any`, none.
+const std::vector<bool>& plain_characters(bool any = true) {
   static const std::vector<bool> table = [] {
     std::vector<bool> plain(code_units);
     for (std::size_t unit = 0; unit < code_units; ++unit) {
@@ -85,7 +87,8 @@ const std::vector<bool>& plain_characters() {
     }
     return plain;
   }();
-  return table;
+  static const std::vector<bool> none(code_units, false);
+  return any ? table : none;
 }
 
 bool is_virama_or_joiner(char32_t code_point) {
@@ -147,6 +150,19 @@ QTextOption option_for(bool right_to_left) {
   return option;
 }
 
+// One run of the text laid out alone, as it is drawn, for the places inside it.
+struct RunLine {
+  RunLine(const QString& text, const TextRun& run, const QFont& font)
+      : layout(drawn_text(QStringView(text).sliced(run.first, run.length)), font) {
+    layout.setTextOption(option_for(run.right_to_left));
+    layout.beginLayout();
+    line = layout.createLine();
+    layout.endLayout();
+  }
+  QTextLayout layout;
+  QTextLine line;
+};
+
 // What layOut() keeps of an item it has laid out, for an equal item after it.
 struct LaidOutItem {
   qsizetype first = 0;
@@ -197,6 +213,9 @@ void ResultRuns::layOut(const QString& text, const std::vector<ItemSpan>& items,
     astral_estimate_widths_.clear();
   }
   shaped_characters_ = 0;
+  // A text that is shaped at once anyway is shaped whole: kerned as any label's text,
+  // and measured as drawn whatever font draws each character.
+  shape_all_ = text.size() <= eager_shaped_characters;
   if (items.empty()) {
     layOutSegment(text, 0, text.size(), true);
   } else {
@@ -244,7 +263,7 @@ qreal ResultRuns::startOf(std::size_t run) const {
 
 void ResultRuns::layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item) {
   const bool right_to_left = item && is_right_to_left(QStringView(text).sliced(first, end - first));
-  const std::vector<bool>& plain = plain_characters();
+  const std::vector<bool>& plain = plain_characters(!shape_all_);
   const QChar* data = text.constData();
   const std::size_t runs_from = runs_.size();
   qsizetype at = first;
@@ -450,7 +469,7 @@ const QFont& ResultRuns::fontOf(const TextRun& run) const {
 }
 
 void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
-                      QRect exposed) {
+                      QRect exposed, const DrawnSelection& selection) {
   const qreal overhang = QFontMetricsF(shaped_font_).height();
   // However thin the runs, no more than a few for each eight columns.
   const qsizetype max_runs = 8 + exposed.width() / 8;
@@ -465,59 +484,115 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
     refine(text, found.first, found.end);
     found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
   }
+  const auto draw_runs = [&] {
+    for (qsizetype i = found.first; i < found.end; ++i) {
+      const TextRun& run = runs_[static_cast<std::size_t>(i)];
+      // Drawn from a whole pixel near the run, so that glyph positions stay small numbers
+      // even on a line millions of pixels wide.
+      const qreal x = left + startOf(static_cast<std::size_t>(i));
+      const qreal pixel = std::floor(x);
+      painter.save();
+      painter.translate(pixel, 0);
+      painter.setFont(fontOf(run));
+      painter.setLayoutDirection(run.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+      painter.drawText(QPointF(x - pixel, baseline),
+                       drawn_text(QStringView(text).sliced(run.first, run.length)));
+      painter.restore();
+    }
+  };
+  // Inside one run the characters go one way, so the selected part of each run is one
+  // stretch of it.
+  QList<QRectF> selected;
+  if (selection.end > selection.first) {
+    for (qsizetype i = found.first; i < found.end; ++i) {
+      const TextRun& run = runs_[static_cast<std::size_t>(i)];
+      const qsizetype from = std::max(selection.first, run.first);
+      const qsizetype to = std::min(selection.end, run.first + run.length);
+      if (from >= to) continue;
+      const RunLine line(text, run, fontOf(run));
+      const qreal one = line.line.cursorToX(static_cast<int>(from - run.first));
+      const qreal other = line.line.cursorToX(static_cast<int>(to - run.first));
+      const qreal start = left + startOf(static_cast<std::size_t>(i));
+      // On whole pixels, so that the stretches of neighbouring runs meet without a seam.
+      const qreal from_x = std::round(start + std::min(one, other));
+      const qreal to_x = std::round(start + std::max(one, other));
+      selected.append(QRectF(from_x, selection.top, to_x - from_x, selection.height));
+    }
+  }
   painter.save();
-  for (qsizetype i = found.first; i < found.end; ++i) {
-    const TextRun& run = runs_[static_cast<std::size_t>(i)];
-    // Drawn from a whole pixel near the run, so that glyph positions stay small numbers
-    // even on a line millions of pixels wide.
-    const qreal x = left + startOf(static_cast<std::size_t>(i));
-    const qreal pixel = std::floor(x);
-    painter.save();
-    painter.translate(pixel, 0);
-    painter.setFont(fontOf(run));
-    painter.setLayoutDirection(run.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.drawText(QPointF(x - pixel, baseline),
-                     drawn_text(QStringView(text).sliced(run.first, run.length)));
-    painter.restore();
+  for (const QRectF& stretch : selected) painter.fillRect(stretch, selection.highlight);
+  draw_runs();
+  if (!selected.isEmpty()) {
+    QPainterPath clip;
+    for (const QRectF& stretch : selected) clip.addRect(stretch);
+    painter.setClipPath(clip, Qt::IntersectClip);
+    painter.setPen(selection.highlighted_text);
+    draw_runs();
   }
   painter.restore();
 }
 
-std::pair<qreal, qreal> ResultRuns::characterSpan(const QString& text, qsizetype index) const {
-  if (runs_.empty()) return {0, 0};
+std::size_t ResultRuns::runHolding(qsizetype index) const {
   // The last run in text order that starts at or before the index.
   const auto after = std::ranges::partition_point(
       in_text_order_, [&](std::size_t run) { return runs_[run].first <= index; });
-  const std::size_t run_index =
-      after == in_text_order_.begin() ? in_text_order_.front() : *(after - 1);
+  return after == in_text_order_.begin() ? in_text_order_.front() : *(after - 1);
+}
+
+std::pair<qreal, qreal> ResultRuns::characterSpan(const QString& text, qsizetype index) const {
+  if (runs_.empty()) return {0, 0};
+  const std::size_t run_index = runHolding(index);
   const TextRun& run = runs_[run_index];
   const qsizetype inside = std::clamp<qsizetype>(index - run.first, 0, run.length);
-  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), fontOf(run));
-  layout.setTextOption(option_for(run.right_to_left));
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
+  const RunLine line(text, run, fontOf(run));
   const int from = static_cast<int>(inside);
-  const int to = inside < run.length ? layout.nextCursorPosition(from) : from;
-  const qreal one = line.cursorToX(from);
-  const qreal other = line.cursorToX(to);
+  const int to = inside < run.length ? line.layout.nextCursorPosition(from) : from;
+  const qreal one = line.line.cursorToX(from);
+  const qreal other = line.line.cursorToX(to);
   const qreal start = startOf(run_index);
   return {start + std::min(one, other), start + std::max(one, other)};
 }
 
-qsizetype ResultRuns::indexAt(const QString& text, qreal x) const {
+qreal ResultRuns::cursorX(const QString& text, qsizetype index) const {
   if (runs_.empty()) return 0;
+  const std::size_t run_index = runHolding(index);
+  const TextRun& run = runs_[run_index];
+  const RunLine line(text, run, fontOf(run));
+  const auto inside = static_cast<int>(std::clamp<qsizetype>(index - run.first, 0, run.length));
+  return startOf(run_index) + line.line.cursorToX(inside);
+}
+
+std::pair<std::size_t, qreal> ResultRuns::runAt(qreal x) const {
   const auto found = std::ranges::partition_point(ends_, [x](qreal end) { return end <= x; });
   const std::size_t run_index =
       found == ends_.end() ? runs_.size() - 1 : static_cast<std::size_t>(found - ends_.begin());
+  return {run_index, x - startOf(run_index)};
+}
+
+qsizetype ResultRuns::indexAt(const QString& text, qreal x) const {
+  if (runs_.empty()) return 0;
+  const auto [run_index, inside_x] = runAt(x);
   const TextRun& run = runs_[run_index];
-  QTextLayout layout(drawn_text(QStringView(text).sliced(run.first, run.length)), fontOf(run));
-  layout.setTextOption(option_for(run.right_to_left));
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  const int inside = line.xToCursor(x - startOf(run_index), QTextLine::CursorOnCharacter);
-  return run.first + std::min<qsizetype>(inside, run.length);
+  const RunLine line(text, run, fontOf(run));
+  // At a right-to-left run's left edge QTextLine gives the run's end, after its last
+  // character, which is the character there.
+  const int inside = line.line.xToCursor(inside_x, QTextLine::CursorOnCharacter);
+  return run.first + std::min<qsizetype>(inside, run.length - 1);
+}
+
+qsizetype ResultRuns::cursorAt(const QString& text, qreal x) const {
+  if (runs_.empty()) return 0;
+  const auto [run_index, inside_x] = runAt(x);
+  const TextRun& run = runs_[run_index];
+  const RunLine line(text, run, fontOf(run));
+  // The nearer edge of the character there: QTextLine's own choice between characters
+  // can land past the cluster, beyond marks that follow it.
+  const int inside = line.line.xToCursor(inside_x, QTextLine::CursorOnCharacter);
+  if (inside >= run.length) return run.first + run.length;
+  const int next = line.layout.nextCursorPosition(inside);
+  const qreal one = line.line.cursorToX(inside);
+  const qreal other = line.line.cursorToX(next);
+  return run.first + (std::abs(inside_x - one) <= std::abs(inside_x - other) ? inside : next);
 }
 
 }  // namespace olmiron

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A long result laid out on one line as the result label draws it: a list of runs, each
+// A result laid out on one line as the result label draws it: a list of runs, each
 // a piece of the text drawn as a unit at its place, and measured exactly as it is drawn
 // before it is drawn, so that the glyphs of neighbouring runs meet in any script, and a
 // repaint of any part of it draws what a repaint of the whole draws there.
@@ -16,6 +16,8 @@
 // centre.
 #pragma once
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QRect>
@@ -62,6 +64,17 @@ struct PaintedRuns {
 [[nodiscard]] PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed,
                                         qreal overhang, qsizetype max_runs);
 
+// A part of the text drawn as selected: QChars [first, end), filled with `highlight`
+// over the line's rows [top, top + height), its glyphs in `highlighted_text`.
+struct DrawnSelection {
+  qsizetype first = 0;
+  qsizetype end = 0;
+  qreal top = 0;
+  qreal height = 0;
+  QBrush highlight;
+  QColor highlighted_text;
+};
+
 // The layout of one text in one font.
 class ResultRuns {
  public:
@@ -75,6 +88,8 @@ class ResultRuns {
   // Lays `text` out in `font`: the list's punctuation left to right, each of `items` in
   // the direction of its first strong character, cut into runs at grapheme boundaries
   // where shaping does not reach across. A text with no items is laid out as one item.
+  // A text of up to eager_shaped_characters is shaped throughout; in a longer one, runs
+  // of characters that need no shaping are plain.
   // Plain runs cost a table look-up a character; a shaped run's width is taken from an
   // equal run before it where there is one, and equal items are laid out once; past
   // eager_shaped_characters of shaping a shaped run costs a table look-up a character.
@@ -88,8 +103,10 @@ class ResultRuns {
 
   // Draws what `exposed` needs of the line laid out from `text`, its left end at x
   // `left` and its baseline at y `baseline`, in the painter's pen, having shaped the
-  // estimates among the runs it reaches (refine()).
-  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed);
+  // estimates among the runs it reaches (refine()); the part of `selection` among them
+  // as selected. Costs the runs it draws.
+  void draw(QPainter& painter, const QString& text, qreal left, qreal baseline, QRect exposed,
+            const DrawnSelection& selection = {});
 
   // From x to x of the character at `index` of `text`, counted from the line's left end;
   // `index` at the text's end gives the place after its last character. A run not yet
@@ -97,6 +114,11 @@ class ResultRuns {
   [[nodiscard]] std::pair<qreal, qreal> characterSpan(const QString& text, qsizetype index) const;
   // The index of the character at x `x` from the line's left end, or the nearer end.
   [[nodiscard]] qsizetype indexAt(const QString& text, qreal x) const;
+  // The place between characters nearest x `x`, where a click there puts the caret.
+  [[nodiscard]] qsizetype cursorAt(const QString& text, qreal x) const;
+  // The x of the caret before the character at `index` (after the last at the text's
+  // end), on the side the character's direction starts from.
+  [[nodiscard]] qreal cursorX(const QString& text, qsizetype index) const;
 
  private:
   // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
@@ -117,6 +139,12 @@ class ResultRuns {
   [[nodiscard]] qreal widthOf(std::size_t run) const { return ends_[run] - startOf(run); }
   [[nodiscard]] const QFont& fontOf(const TextRun& run) const;
   [[nodiscard]] qreal startOf(std::size_t run) const;
+  // The run, in visual order, that holds the character at `index`; the last in text
+  // order for the text's end.
+  [[nodiscard]] std::size_t runHolding(qsizetype index) const;
+  // The run, in visual order, at x `x` (the first or the last beyond the line's ends),
+  // and x within it.
+  [[nodiscard]] std::pair<std::size_t, qreal> runAt(qreal x) const;
 
   QFont shaped_font_;
   QFont plain_font_;
@@ -130,6 +158,8 @@ class ResultRuns {
   QHash<char32_t, qreal> astral_estimate_widths_;
   // While layOut() runs: how many characters it has shaped.
   qsizetype shaped_characters_ = 0;
+  // While layOut() runs: whether the text is short enough that every run is shaped.
+  bool shape_all_ = false;
   // While layOut() runs: the width of each shaped run's content, left to right and
   // right to left, so that a long repeated word is shaped once a distinct run.
   std::array<QHash<QStringView, qreal>, 2> shaped_widths_;

@@ -35,7 +35,6 @@
 using fixtures::change_chain_to;
 using fixtures::press_generate;
 using fixtures::StderrToFile;
-using olmiron::ResultLabel;
 
 namespace {
 
@@ -260,13 +259,11 @@ class WindowTest : public QObject {
   // both edges instead of wrapping it or painting nothing.
   void longWordsShowTheResultsMiddleOnOneLine_data() {
     QTest::addColumn<int>("word_length");
-    QTest::addColumn<bool>("measured");
-    QTest::newRow("words of 150 characters: the plain label") << 150 << false;
-    QTest::newRow("words of a million characters: the measured label") << 1'000'000 << true;
+    QTest::newRow("words of 150 characters") << 150;
+    QTest::newRow("words of a million characters") << 1'000'000;
   }
   void longWordsShowTheResultsMiddleOnOneLine() {
     QFETCH(int, word_length);
-    QFETCH(bool, measured);
     const int one_line = olmiron::answerr->height();
     const QString word(word_length, u'x');
     window_.discard_trace();  // the trace of such words runs to tens of megabytes
@@ -276,7 +273,6 @@ class WindowTest : public QObject {
     const QString result = olmiron::answerr->text();
     QCOMPARE(result.size(), 9 * word_length + 9 * 2 + 8 * 2 + 2);
     QVERIFY(result.startsWith(u"['"));
-    QCOMPARE(result.size() > ResultLabel::long_text_characters, measured);
 
     const QImage window = grab_window();  // after the layout has reacted to the wider label
     QCOMPARE(window.size(), QSize(400, 300));

@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Brakkenwold
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The words of a result as the label finds them in its text, and the directed text the
-// plain label draws: each word embedded in its own direction, and the places of the
-// text and of the directed text mapped onto each other.
+// The words of a result as the label finds them in its text, and the direction each
+// word runs in.
 #include "app/widgets/result_items.h"
 
 #include <QString>
@@ -47,28 +46,23 @@ class ResultItemsTest : public QObject {
     QVERIFY(olmiron::list_items(text) == items);
   }
 
-  void directedTextEmbedsEachWordInItsDirection() {
-    const QString text = QStringLiteral("['abc', 'שלום', '123']");
-    const std::vector<ItemSpan> items = olmiron::list_items(text);
-    const QString directed = olmiron::directed_text(text, items);
-    QCOMPARE(directed, QStringLiteral("\u200E[\u202A'abc'\u202C, \u202B'שלום'\u202C, "
-                                      "\u202A'123'\u202C]"));
-    QCOMPARE(olmiron::directed_text(QStringLiteral("plain"), {}), QStringLiteral("plain"));
-
-    // Every character of the text is at its directed place, and back.
-    const std::vector<qsizetype> marks = olmiron::mark_places(items);
-    for (qsizetype index = 0; index <= text.size(); ++index) {
-      const qsizetype directed_index = olmiron::directed_index(marks, index);
-      QCOMPARE(olmiron::text_index(marks, directed_index), index);
-      if (index < text.size()) {
-        QCOMPARE(directed[olmiron::directed_index(marks, index + 1) - 1], text[index]);
-      }
-    }
-    // A place among marks is that of the character after them.
-    QCOMPARE(olmiron::text_index(marks, 0), 0);
-    QCOMPARE(olmiron::text_index(marks, 1), 0);
-    QCOMPARE(olmiron::text_index(marks, 3), 1);  // after the first word's embedding
-    QCOMPARE(olmiron::text_index(marks, static_cast<qsizetype>(directed.size())), text.size());
+  // A word runs in the direction of its first strong character, past quotes, digits and
+  // marks, and a surrogate pair is read as its code point.
+  void aWordRunsAsItsFirstStrongCharacter_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("right_to_left");
+    QTest::newRow("Latin") << "'abc'" << false;
+    QTest::newRow("Hebrew") << "'שלום'" << true;
+    QTest::newRow("Arabic after digits") << "'12مرحبا'" << true;
+    QTest::newRow("Latin before Hebrew") << "'aשלום'" << false;
+    QTest::newRow("no strong character") << "'123 !'" << false;
+    QTest::newRow("a right-to-left letter beyond the plane")  // U+10800 CYPRIOT SYLLABLE A
+        << QStringLiteral("'\U00010800a'") << true;
+  }
+  void aWordRunsAsItsFirstStrongCharacter() {
+    QFETCH(QString, word);
+    QFETCH(bool, right_to_left);
+    QCOMPARE(olmiron::is_right_to_left(word), right_to_left);
   }
 };
 

@@ -151,6 +151,34 @@ QAccessibleInterface* interface_of(ResultLabel* label) {
   return QAccessible::queryAccessibleInterface(label);
 }
 
+// The caret's places that the label tells a screen reader of, while one of these lives,
+// instead of the bridge that they would go to: each move and each change of the
+// selection, with the caret's place.
+std::vector<int>* told_carets = nullptr;
+void record_caret(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::TextCaretMoved ||
+      event->type() == QAccessible::TextSelectionChanged) {
+    told_carets->push_back(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+  }
+}
+class ToldCarets {
+ public:
+  ToldCarets() : previous_(QAccessible::installUpdateHandler(&record_caret)) {
+    told_carets = &carets_;
+  }
+  ToldCarets(const ToldCarets&) = delete;
+  ToldCarets& operator=(const ToldCarets&) = delete;
+  ~ToldCarets() {
+    QAccessible::installUpdateHandler(previous_);
+    told_carets = nullptr;
+  }
+  std::vector<int> taken() { return std::exchange(carets_, {}); }
+
+ private:
+  std::vector<int> carets_;
+  QAccessible::UpdateHandler previous_;
+};
+
 }  // namespace
 
 class ResultLabelAccessibleTest : public QObject {
@@ -192,18 +220,18 @@ class ResultLabelAccessibleTest : public QObject {
     }
   }
 
-  // The selection and the caret are in the text's own offsets, whichever path draws it.
+  // The selection and the caret are in the text's own offsets, at any length, and a
+  // screen reader that sets them sets the label's.
   void selectionIsInTheTextsOffsets_data() {
     QTest::addColumn<int>("word_length");
-    QTest::newRow("the plain label") << 10;
-    QTest::newRow("the measured label") << 2'000;
+    QTest::newRow("a short result") << 10;
+    QTest::newRow("a long result") << 2'000;
   }
   void selectionIsInTheTextsOffsets() {
     QFETCH(int, word_length);
     const QString word(word_length, u'ж');
     const QString text = QStringLiteral("['%1', 'שלום', '%1']").arg(word);
     label_->setText(text);
-    const bool measured = text.size() > ResultLabel::long_text_characters;
     QAccessibleTextInterface* read = labelInterface()->textInterface();
     QVERIFY(read != nullptr);
     QCOMPARE(read->selectionCount(), 0);
@@ -212,26 +240,18 @@ class ResultLabelAccessibleTest : public QObject {
     read->setSelection(0, 3, size - 3);
     int start = 0;
     int end = 0;
-    if (measured) {
-      // Only the whole of a long text can be selected.
-      QCOMPARE(read->selectionCount(), 0);
-      QVERIFY(!label_->hasSelectedText());
-      read->setSelection(0, 0, size);
-      QCOMPARE(label_->selectedText(), text);
-      read->selection(0, &start, &end);
-      QCOMPARE(start, 0);
-      QCOMPARE(end, size);
-    } else {
-      QCOMPARE(read->selectionCount(), 1);
-      QCOMPARE(label_->selectedText(), text.mid(3, size - 6));
-      read->selection(0, &start, &end);
-      QCOMPARE(start, 3);
-      QCOMPARE(end, size - 3);
-      QCOMPARE(read->cursorPosition(), size - 3);
-    }
+    QCOMPARE(read->selectionCount(), 1);
+    QCOMPARE(label_->selectedText(), text.mid(3, size - 6));
+    read->selection(0, &start, &end);
+    QCOMPARE(start, 3);
+    QCOMPARE(end, size - 3);
+    QCOMPARE(read->cursorPosition(), size - 3);
     read->removeSelection(0);
     QCOMPARE(read->selectionCount(), 0);
     QVERIFY(!label_->hasSelectedText());
+    QCOMPARE(read->cursorPosition(), size - 3);
+    read->setCursorPosition(5);
+    QCOMPARE(label_->cursorPosition(), 5);
 
     QAccessible::State state = labelInterface()->state();
     QVERIFY(state.readOnly && state.selectableText && state.focusable);
@@ -242,8 +262,8 @@ class ResultLabelAccessibleTest : public QObject {
   // right end, and the character at a character's place is that character.
   void charactersArePlacedAsTheWordsAreDrawn_data() {
     QTest::addColumn<int>("word_length");
-    QTest::newRow("the plain label") << 10;
-    QTest::newRow("the measured label") << 2'000;
+    QTest::newRow("a short result") << 10;
+    QTest::newRow("a long result") << 2'000;
   }
   void charactersArePlacedAsTheWordsAreDrawn() {
     QFETCH(int, word_length);
@@ -267,6 +287,39 @@ class ResultLabelAccessibleTest : public QObject {
       const QPoint place = read->characterRect(static_cast<int>(index)).center();
       QCOMPARE(read->offsetAtPoint(place), static_cast<int>(index));
     }
+  }
+
+  // Each move of the caret reaches a screen reader with its place, by keys and clicks,
+  // with a short result and with nine million characters, once a move.
+  void caretMovesAreTold_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::newRow("a short result") << 3;
+    QTest::newRow("nine million characters") << 1'000'000;
+  }
+  void caretMovesAreTold() {
+    QFETCH(int, word_length);
+    // Qt hands the events on only while a screen reader's bridge is on.
+    if (!QAccessible::isActive()) {
+      QSKIP(
+          "run through ctest's widgets.result_label_accessible_atspi, on an accessibility bus "
+          "with Qt's bridge on");
+    }
+    const QString text =
+        QStringLiteral("['%1']").arg(QString(9 * static_cast<qsizetype>(word_length), u'ж'));
+    label_->setText(text);
+    label_->setFocus();
+    ToldCarets told;
+    const int size = static_cast<int>(text.size());
+    QTest::keyClick(label_, Qt::Key_Right);
+    QTest::keyClick(label_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(label_, Qt::Key_End);
+    QTest::keyClick(label_, Qt::Key_End);  // no move, nothing told
+    QTest::keyClick(label_, Qt::Key_Left);
+    QCOMPARE(told.taken(), (std::vector<int>{1, 2, size, size - 1}));
+    QCOMPARE(labelInterface()->textInterface()->cursorPosition(), size - 1);
+    QTest::mouseClick(label_, Qt::LeftButton, {},
+                      label_->characterRect(2).topLeft() + QPoint(0, 2));
+    QCOMPARE(told.taken(), (std::vector<int>{2}));
   }
 
   // A name given to the label by hand wins over the result's.

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The result label, made alone in a plain parent of the window's size: a result of any
-// length stays one line, centred on its middle and cut off at the parent's edges, on the plain
-// QLabel path and on the measured one past ResultLabel::long_text_characters; it is drawn
-// as measured in any script, its words in the order generated whatever their
-// direction; it is copied, dragged and read out as the text itself, shows as typed,
-// shows the keyboard focus, and a cut-off result shows whole in its tooltip, on hovering
-// and with the keyboard focus.
+// length stays one line, centred on its middle and cut off at the parent's edges; it is
+// drawn as measured in any script, its words left to right in the order generated
+// whatever their direction; the mouse and the keyboard select any part of it and it is
+// copied, dragged and read out as the text itself; it shows as typed and shows the
+// keyboard focus as focus; and a cut-off result is read whole in its own place, by the
+// caret scrolling it, the wheel and a drag, with nothing over the widgets around it.
 #include "app/widgets/result_label.h"
 
 #include <QAccessible>
@@ -23,14 +23,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTextDocument>
+#include <QTextOption>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/widgets/result_items.h"
+#include "app/widgets/result_runs.h"
 #include "testing/ink_check.h"
 #include "tests/widgets/plain_parent.h"
 #include "textform/textform.h"
@@ -60,21 +64,6 @@ QString accessible_name(QWidget* widget) {
 QString accessible_text(QWidget* widget) {
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(widget)->textInterface();
   return text != nullptr ? text->text(0, text->characterCount()) : QString();
-}
-
-// What a tooltip's rich text reads as, line by line.
-QStringList tooltip_lines(const QString& rich) {
-  QTextDocument document;
-  document.setHtml(rich);
-  return document.toPlainText().split(u'\n');
-}
-
-QString shown_tooltip_for(ResultLabel* label) {
-  QToolTip::hideText();
-  const QPoint inside = label->mapFromParent(QPoint(200, label->y() + 2));
-  QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
-  QApplication::sendEvent(label, &help);
-  return QToolTip::text();
 }
 
 // The text form of a list of words, as Generate shows it.
@@ -131,10 +120,38 @@ QString random_arabic_word(qsizetype length) {
   return word;
 }
 
-// The tooltip with the whole result that the keyboard focus brings up, when it is up.
-QLabel* whole_result_tip(const ResultLabel* label) {
-  auto* tip = label->findChild<QLabel*>(QStringLiteral("whole_result_tip"));
-  return tip != nullptr && tip->isVisible() ? tip : nullptr;
+// The windows of the application that show, other than `parent`: a label's tooltip or
+// popup would be one.
+QWidgetList other_windows_shown(const QWidget* parent) {
+  QWidgetList shown;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window != parent && window->isVisible()) shown.append(window);
+  }
+  return shown;
+}
+
+// Whether `image` has a pixel of exactly `colour` in `area`.
+bool has_colour(const QImage& image, const QRect& area, QColor colour) {
+  const QRect inside = area & image.rect();
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      if (image.pixelColor(x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+// A mouse event on the label at `at` with its own time stamp, as a window system sends
+// them: a double click and the press after it make a triple click only within the
+// double-click interval.
+void send_mouse(QWidget* widget, QEvent::Type type, QPoint at, quint64 timestamp,
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const Qt::MouseButtons held =
+      type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(Qt::LeftButton);
+  QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, modifiers);
+  event.setTimestamp(timestamp);
+  QApplication::sendEvent(widget, &event);
 }
 
 }  // namespace
@@ -163,18 +180,15 @@ class ResultLabelTest : public QObject {
   // Centred on its middle, not left-aligned, whichever way the label lays its text out.
   void longResultIsCentredOnItsMiddle_data() {
     QTest::addColumn<int>("side");
-    QTest::addColumn<bool>("measured");
-    QTest::newRow("810 characters: the plain label") << 400 << false;
-    QTest::newRow("just past the measured length") << 6'000 << true;
-    QTest::newRow("ten million characters") << 5'000'000 << true;
+    QTest::newRow("810 characters") << 400;
+    QTest::newRow("12,010 characters") << 6'000;
+    QTest::newRow("ten million characters") << 5'000'000;
   }
   void longResultIsCentredOnItsMiddle() {
     QFETCH(int, side);
-    QFETCH(bool, measured);
     // Tall capitals in the middle of low letters: only the middle of the window shows
     // ink as high as the capitals'.
     const QString text = QString(side, u'x') + QString(10, u'X') + QString(side, u'x');
-    QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
     label_->setText(text);
     QImage window = grab_parent(label_);
     const int capitals_top = top_ink_row(label_, window, 195, 205);
@@ -205,31 +219,31 @@ class ResultLabelTest : public QObject {
     QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
 
-    // From the context menu, after a click has dropped the selection.
+    // From the context menu, after a click has dropped the selection: with nothing
+    // selected, «Копировать» copies the whole result, as Ctrl+C does.
     QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(label_->width() / 2, 2));
     QVERIFY(!label_->hasSelectedText());
     QGuiApplication::clipboard()->clear();
     std::unique_ptr<QMenu> menu = label_->createContextMenu();
-    QVERIFY(!menu->actions().at(0)->isEnabled());  // nothing to copy yet
-    menu->actions().at(1)->trigger();              // select all
-    menu = label_->createContextMenu();
+    QVERIFY(menu->actions().at(0)->isEnabled());
     menu->actions().at(0)->trigger();  // copy
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    menu->actions().at(1)->trigger();  // select all
+    QCOMPARE(label_->selectedText(), text);
 
-    // A short result afterwards is an ordinary selectable label again.
+    // A short result afterwards takes the same size, focus and name rules.
     label_->setText(QStringLiteral("['a', 'b']"));
-    QVERIFY(label_->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     QCOMPARE(label_->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(grab_parent(label_).size(), QSize(400, 300));
     QCOMPARE(label_->size(), label_->sizeHint());
     QCOMPARE(accessible_name(label_), QStringLiteral("['a', 'b']"));
 
-    // Cleared while long, it is an empty ordinary label that paints.
+    // Cleared while long, it is an empty label that paints, with nothing to copy.
     label_->setText(text);
     label_->clear();
     QCOMPARE(label_->text(), QString());
-    QVERIFY(label_->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
     QCOMPARE(grab_parent(label_).size(), QSize(400, 300));
+    QVERIFY(!label_->createContextMenu()->actions().at(0)->isEnabled());
   }
 
   // A selection outlives the focus going to a popup (a menu) or another window, and
@@ -255,7 +269,6 @@ class ResultLabelTest : public QObject {
     QFETCH(int, reason);
     QFETCH(bool, kept);
     const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
-    QCOMPARE(text.size() > ResultLabel::long_text_characters, word_length > 1'000);
     label_->setText(text);
     label_->setFocus();
     QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
@@ -266,9 +279,8 @@ class ResultLabelTest : public QObject {
     QCOMPARE(label_->hasSelectedText(), kept);
   }
 
-  // A short result is selected and copied as the text itself as well, line breaks and
-  // no-break spaces as they are, and "\r\n", one position in QLabel's document, moves
-  // no selection after it.
+  // A result is selected and copied as the text itself, line breaks and no-break spaces
+  // as they are, and a range selects exactly its QChars.
   void shortResultIsSelectedAndCopiedAsTheTextPastLineBreaks() {
     const QString text = QStringLiteral("ab\r\ncd\r\n\u00A0e\n\u0436\U0001F600");
     label_->setText(text);
@@ -284,89 +296,33 @@ class ResultLabelTest : public QObject {
       Range asked;
       Range selected;
     };
-    // A place between "\r" and "\n" is the line break's, before both.
     for (const auto& [asked, selected] :
          {Case{.asked = {4, 6}, .selected = {4, 6}}, Case{.asked = {8, 14}, .selected = {8, 14}},
-          Case{.asked = {3, 6}, .selected = {2, 6}}, Case{.asked = {7, 7}, .selected = {0, 0}}}) {
+          Case{.asked = {3, 6}, .selected = {3, 6}}, Case{.asked = {7, 7}, .selected = {0, 0}},
+          Case{.asked = {-5, 99}, .selected = {0, text.size()}}}) {
       label_->selectRange(asked.first, asked.second);
       QCOMPARE(label_->selectionRange(), selected);
       QCOMPARE(label_->selectedText(), text.mid(selected.first, selected.second - selected.first));
     }
   }
 
-  void tooltipText_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("line");
-    QTest::addColumn<int>("most");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("fits") << "ab cd" << 10 << 100 << "<p style=\"white-space:pre\">ab cd</p>";
-    QTest::newRow("broken at spaces")
-        << "aaa bbb ccc" << 5 << 100 << "<p style=\"white-space:pre\">aaa<br>bbb<br>ccc</p>";
-    QTest::newRow("a word longer than a line")
-        << "abcdefghij" << 4 << 100 << "<p style=\"white-space:pre\">abcd<br>efgh<br>ij</p>";
-    QTest::newRow("shortened") << "abcdefghijklmnop" << 10 << 6
-                               << "<p style=\"white-space:pre\">abcdef…</p>";
-    QTest::newRow("markup escaped")
-        << "<b>&\"" << 10 << 100 << "<p style=\"white-space:pre\">&lt;b&gt;&amp;&quot;</p>";
-    QTest::newRow("control characters as spaces")
-        << "a\tb\nc" << 10 << 100 << "<p style=\"white-space:pre\">a b c</p>";
-    QTest::newRow("a surrogate pair stays whole")
-        << QStringLiteral("ab\U0001F600") << 10 << 3 << "<p style=\"white-space:pre\">ab…</p>";
-  }
-  void tooltipText() {
-    QFETCH(QString, text);
-    QFETCH(int, line);
-    QFETCH(int, most);
-    QFETCH(QString, shown);
-    QCOMPARE(olmiron::tooltip_text(text, line, most), shown);
-  }
-
-  void cutOffResultShowsWholeOnHovering() {
-    label_->setText(QStringLiteral("['a', 'b']"));
-    grab_parent(label_);
-    QCOMPARE(shown_tooltip_for(label_), QString());  // fits: no tooltip
-
-    const QString word = QString(150, u'w');
-    QString text = QStringLiteral("['<b>x</b>'");
-    for (int i = 0; i < 8; ++i) text += QStringLiteral(", '") + word + u'\'';
-    text += u']';
-    label_->setText(text);
-    grab_parent(label_);
-    QStringList lines = tooltip_lines(shown_tooltip_for(label_));
-    QVERIFY(lines.size() > 8);
-    for (const QString& line : lines)
-      QVERIFY(line.size() <= ResultLabel::max_tooltip_line_characters);
-    // Whole, and as typed: the line breaks took only spaces.
-    QCOMPARE(lines.join(QString()), QString(text).remove(u' '));
-
-    label_->setText(QString(3'000'000, u'q'));
-    grab_parent(label_);
-    lines = tooltip_lines(shown_tooltip_for(label_));
-    QVERIFY(lines.size() > 1);
-    QVERIFY(lines.back().endsWith(u'…'));
-    QCOMPARE(lines.join(QString()),
-             QString(ResultLabel::max_tooltip_characters, u'q') + QStringLiteral("…"));
-  }
-
-  // Tabbed to, a result cut off by the window shows that the label has the focus, on
-  // the part the window shows, out to its edges; and the whole result is up in its
-  // tooltip, as on hovering, until the focus leaves.
-  void keyboardFocusShowsTheCutOffResult_data() {
+  // Tabbed to, the label shows a focus frame of the style on the part the window shows,
+  // out to its edges, and no colour of a selection while nothing is selected; nothing
+  // of the label's covers the widgets around it, on hovering or with the focus. Ctrl+C
+  // and «Копировать» then copy the whole result.
+  void focusLooksLikeFocus_data() {
     QTest::addColumn<int>("word_length");
-    QTest::addColumn<bool>("measured");
-    QTest::newRow("the plain label") << 60 << false;
-    QTest::newRow("the measured label") << 3'000 << true;
+    QTest::newRow("a result that fits") << 2;
+    QTest::newRow("a result cut off") << 60;
+    QTest::newRow("a million characters") << 111'111;
   }
-  void keyboardFocusShowsTheCutOffResult() {
+  void focusLooksLikeFocus() {
     QFETCH(int, word_length);
-    QFETCH(bool, measured);
     const QString text = word_list_of(QStringList(9, QString(word_length, u'ж')));
     label_->setText(text);
-    QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
     parent_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(parent_.get()));
     const QImage unfocused = grab_parent(label_);
-    QVERIFY(label_->isCutOff());
     QVERIFY(parent_->next->hasFocus());
 
     // The key's release goes where the focus now is, as the window system sends it.
@@ -376,8 +332,8 @@ class ResultLabelTest : public QObject {
     const QImage focused = grab_parent(label_);
     const QRect shown = label_->geometry() & QRect(QPoint(0, 0), parent_->size());
     const QRect edges[] = {
-        QRect(shown.left(), shown.top(), 3, shown.height()),
-        QRect(shown.right() - 2, shown.top(), 3, shown.height()),
+        QRect(shown.left(), shown.top(), 2, shown.height()),
+        QRect(shown.right() - 1, shown.top(), 2, shown.height()),
         QRect(shown.left() + 10, shown.top(), shown.width() - 20, 2),
         QRect(shown.left() + 10, shown.bottom() - 1, shown.width() - 20, 2),
     };
@@ -389,45 +345,48 @@ class ResultLabelTest : public QObject {
                               .arg(edge.width())
                               .arg(edge.height())));
     }
+    // Inside the frame, the text as it was but for the caret: no band of a selection,
+    // nor any tint.
+    const int caret =
+        label_->mapToParent(label_->characterRect(label_->cursorPosition()).topLeft()).x();
+    const QRect inside = shown.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        QVERIFY2(focused.pixel(x, y) == unfocused.pixel(x, y) || std::abs(x - caret) <= 1,
+                 qPrintable(QStringLiteral("the focus changed the pixel at %1,%2").arg(x).arg(y)));
+      }
+    }
+    const QColor highlight = label_->palette().color(QPalette::Highlight);
+    QVERIFY(!has_colour(unfocused, shown, highlight));
+    QVERIFY(other_windows_shown(parent_.get()).isEmpty());
 
-    // The tooltip of a hover, up for as long as the focus stays, whatever keys do, at
-    // the part of the label that shows, just below it.
-    const QLabel* tip = whole_result_tip(label_);
-    QVERIFY2(tip != nullptr, "the whole result is up");
-    QCOMPARE(tip->text(), olmiron::tooltip_text(text, ResultLabel::max_tooltip_line_characters,
-                                                ResultLabel::max_tooltip_characters));
+    // Hovering brings up nothing either.
+    const QPoint hovered = shown_part(label_).center();
+    QHelpEvent help(QEvent::ToolTip, hovered, label_->mapToGlobal(hovered));
+    QApplication::sendEvent(label_, &help);
+    QVERIFY(QToolTip::text().isEmpty());
+    QVERIFY(other_windows_shown(parent_.get()).isEmpty());
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QGuiApplication::clipboard()->clear();
+    const std::unique_ptr<QMenu> menu = label_->createContextMenu();
+    QVERIFY(menu->actions().at(0)->isEnabled());
+    menu->actions().at(0)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QVERIFY(!label_->hasSelectedText());
+
+    // Selected, the selection shows in its colours; the focus leaving takes all away.
     QTest::keyClick(label_, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(label_, Qt::Key_Right);
-    QTest::qWait(300);
-    QCOMPARE(whole_result_tip(label_), tip);
-    const QRect label_shown(parent_->mapToGlobal(shown.topLeft()), shown.size());
-    const QRect placed = tip->geometry();
-    QVERIFY(placed.top() > label_shown.center().y() &&
-            placed.top() <= label_shown.bottom() + 2 * label_shown.height() &&
-            placed.left() <= label_shown.right() && placed.right() >= label_shown.left());
-
-    // Escape takes it down, and so does the focus going; coming back brings it up.
-    QTest::keyClick(label_, Qt::Key_Escape);
-    QCOMPARE(whole_result_tip(label_), nullptr);
+    QVERIFY(has_colour(grab_parent(label_), shown, highlight));
     QTest::keyClick(label_, Qt::Key_Tab);
     QVERIFY(parent_->next->hasFocus());
-    QTest::keyClick(parent_->next, Qt::Key_Backtab);
-    QVERIFY(whole_result_tip(label_) != nullptr);
-    QTest::keyClick(label_, Qt::Key_Tab);
-    QVERIFY(parent_->next->hasFocus());
-    QCOMPARE(whole_result_tip(label_), nullptr);
     QCOMPARE(grab_parent(label_).copy(shown), unfocused.copy(shown));
-
-    // A result that fits needs none.
-    label_->setText(QStringLiteral("['a', 'b']"));
-    grab_parent(label_);
-    QTest::keyClick(parent_->next, Qt::Key_Backtab);
-    QVERIFY(label_->hasFocus());
-    QCOMPARE(whole_result_tip(label_), nullptr);
   }
 
   // The X11 selection, which a middle click pastes, holds the text itself: after a
-  // selection with the mouse on the plain label, and after select-all on either path.
+  // selection with the mouse and a double click, and after select-all, at any length.
   void x11SelectionIsTheTextItself() {
     if (QGuiApplication::platformName() != u"xcb") {
       QSKIP(
@@ -436,18 +395,26 @@ class ResultLabelTest : public QObject {
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     QVERIFY(clipboard->supportsSelection());
-    const QString text = word_list_of({QStringLiteral("abc"), QStringLiteral("שלום"),
-                                       QStringLiteral("123"), QStringLiteral("abc")});
-    label_->setText(text);
-    grab_parent(label_);
-    const QRect shown = shown_part(label_);
-    const int y = shown.center().y();
-    drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
-    const QString part = label_->selectedText();
-    QVERIFY(part.size() > 4);
-    QCOMPARE(clipboard->text(QClipboard::Selection), part);
+    for (const int length : {1, 300'000}) {
+      const QString text =
+          word_list_of({QString(length, u'w'), QStringLiteral("abc"), QStringLiteral("שלום"),
+                        QStringLiteral("123"), QStringLiteral("abc"), QString(length, u'w')});
+      label_->setText(text);
+      grab_parent(label_);
+      const QRect shown = shown_part(label_);
+      const int y = shown.center().y();
+      drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+      const QString part = label_->selectedText();
+      QVERIFY(part.size() > 4);
+      QCOMPARE(clipboard->text(QClipboard::Selection), part);
+      const qsizetype hebrew = text.indexOf(u'ש');
+      QTest::mouseDClick(label_, Qt::LeftButton, {}, label_->characterRect(hebrew + 1).center());
+      QCOMPARE(label_->selectedText(), QStringLiteral("שלום"));
+      QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("שלום"));
+    }
 
-    for (const QString& whole : {text, word_list_of(QStringList(9, QString(2'000, u'ש')))}) {
+    for (const QString& whole : {word_list_of({QStringLiteral("abc"), QStringLiteral("שלום")}),
+                                 word_list_of(QStringList(9, QString(2'000, u'ש')))}) {
       label_->setText(whole);
       label_->setFocus();
       clipboard->clear(QClipboard::Selection);
@@ -475,7 +442,6 @@ class ResultLabelTest : public QObject {
     QVERIFY2(!QFontDatabase::families(QFontDatabase::Devanagari).isEmpty(),
              "a font with Devanagari (fonts-lohit-deva; script/bootstrap installs it)");
     label_->setText(word_list_of(QStringList(9, word)));
-    QVERIFY(label_->text().size() > ResultLabel::long_text_characters);
     grab_parent(label_);
     ResultLabel* label = label_;
     const int height = label->height();
@@ -501,16 +467,13 @@ class ResultLabelTest : public QObject {
   // the top to the baseline. The copies stay exactly the text.
   void wordsAreDrawnInTheirOrder_data() {
     QTest::addColumn<int>("padding");
-    QTest::addColumn<bool>("measured");
-    QTest::newRow("the plain label") << 3 << false;
-    QTest::newRow("the measured label") << 6'000 << true;
+    QTest::newRow("a short result") << 3;
+    QTest::newRow("12,000 characters") << 6'000;
   }
   void wordsAreDrawnInTheirOrder() {
     QFETCH(int, padding);
-    QFETCH(bool, measured);
     const QString pad(padding, u' ');
     const QString text = word_list_of({pad, QString(8, QChar(0x0640)), QString(8, u'8'), pad});
-    QCOMPARE(text.size() > ResultLabel::long_text_characters, measured);
     label_->setText(text);
     const QImage window = grab_parent(label_);
     const QFontMetrics metrics = label_->fontMetrics();
@@ -550,26 +513,24 @@ class ResultLabelTest : public QObject {
     QGuiApplication::clipboard()->clear();
     label_->createContextMenu()->actions().at(0)->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
-    if (!measured) {
-      // Part of it, with the mouse: a piece of the text as it stands, copied and dragged.
-      const QRect shown = shown_part(label_);
-      const int y = shown.center().y();
-      QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
-      QVERIFY(!label_->hasSelectedText());
-      drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
-      const QString part = label_->selectedText();
-      QVERIFY(part.size() > 4);
-      QVERIFY2(text.contains(part), qPrintable(part));
-      QGuiApplication::clipboard()->clear();
-      QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
-      QCOMPARE(QGuiApplication::clipboard()->text(), part);
-      const QPoint on_selection = label_->characterRect(text.indexOf(u'8')).center();
-      drag_across(label_, on_selection, on_selection + QPoint(30, 0));
-      const QDrag* drag = label_->findChild<QDrag*>();
-      QVERIFY2(drag != nullptr, "the selection is dragged");
-      QCOMPARE(drag->mimeData()->text(), part);
-      QCOMPARE(drag->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
-    }
+    // Part of it, with the mouse: a piece of the text as it stands, copied and dragged.
+    const QRect shown = shown_part(label_);
+    const int y = shown.center().y();
+    QTest::mouseClick(label_, Qt::LeftButton, {}, QPoint(shown.right() - 1, y));
+    QVERIFY(!label_->hasSelectedText());
+    drag_across(label_, QPoint(shown.left() + 2, y), QPoint(shown.right() - 2, y));
+    const QString part = label_->selectedText();
+    QVERIFY(part.size() > 4);
+    QVERIFY2(text.contains(part), qPrintable(part));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), part);
+    const QPoint on_selection = label_->characterRect(text.indexOf(u'8')).center();
+    drag_across(label_, on_selection, on_selection + QPoint(30, 0));
+    const QDrag* drag = label_->findChild<QDrag*>();
+    QVERIFY2(drag != nullptr, "the selection is dragged");
+    QCOMPARE(drag->mimeData()->text(), part);
+    QCOMPARE(drag->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
   }
 
   // A screen reader names the label by a bounded form of its result, its start and
@@ -611,6 +572,246 @@ class ResultLabelTest : public QObject {
     QCOMPARE(read->text(static_cast<int>(text.size()) - 10, static_cast<int>(text.size())),
              text.right(10));
     QCOMPARE(read->text(0, static_cast<int>(text.size())), text);
+  }
+
+  // Words that run right to left are drawn left to right in the order generated, each
+  // in its own direction, whether all of a result's words run so or some, short and
+  // past what the runs shape at once. Seen two ways: by the character at each point,
+  // whose word never goes back from left to right; and by pixels, each word that shows
+  // whole lying where the label says, as wide as its own text measures in the font, in
+  // ink unbroken by the list's spaces.
+  void rightToLeftWordsAreDrawnInTheOrderGenerated_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("filler");
+    const QString alef = QStringLiteral("א");
+    const QString bet = QStringLiteral("בב");
+    const QString gimel = QStringLiteral("גגגגגגגג");
+    const QString alif = QStringLiteral("ا");
+    const QString beh = QStringLiteral("بب");
+    const QString seen = QStringLiteral("سسسسسسسس");
+    // Past eager_shaped_characters of shaping, the words in the middle between them.
+    const QString hebrew_filler = QString(3'000, QChar(0x05D3));
+    const QString arabic_filler = QString(3'000, QChar(0x0633));
+    QTest::newRow("Hebrew") << QStringList{gimel, alef, bet, gimel, alef, bet} << QString();
+    QTest::newRow("Arabic") << QStringList{seen, alif, beh, seen, alif, beh} << QString();
+    QTest::newRow("mixed, right to left side by side")
+        << QStringList{alef, QStringLiteral("bb"), gimel, alef, QStringLiteral("bb"), gimel}
+        << QString();
+    QTest::newRow("Hebrew, long") << QStringList{alef, bet, gimel} << hebrew_filler;
+    QTest::newRow("Arabic, long") << QStringList{alif, beh, seen} << arabic_filler;
+    QTest::newRow("mixed, long") << QStringList{gimel, alef, QStringLiteral("bb")} << hebrew_filler;
+  }
+  void rightToLeftWordsAreDrawnInTheOrderGenerated() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, filler);
+    QStringList generated = words;
+    if (!filler.isEmpty()) generated = QStringList(3, filler) + words + QStringList(3, filler);
+    const QString text = word_list_of(generated);
+    if (!filler.isEmpty()) QVERIFY(text.size() > olmiron::ResultRuns::eager_shaped_characters);
+    label_->setText(text);
+    const QImage window = grab_parent(label_);
+    const std::vector<olmiron::ItemSpan> items = olmiron::list_items(text);
+    QCOMPARE(items.size(), static_cast<std::size_t>(generated.size()));
+    const auto item_of = [&items](qsizetype index) {
+      return std::ranges::find_if(
+                 items, [index](const olmiron::ItemSpan& item) { return index < item.end; }) -
+             items.begin();
+    };
+
+    const QRect shown = shown_part(label_);
+    const int y = shown.center().y();
+    std::ptrdiff_t last_item = -1;
+    qsizetype last_index = -1;
+    for (int x = shown.left(); x <= shown.right(); ++x) {
+      const qsizetype index = label_->characterAt(QPoint(x, y));
+      const std::ptrdiff_t item = item_of(index);
+      QVERIFY2(item >= last_item, qPrintable(QStringLiteral("at x %1 the word %2 after the word %3")
+                                                 .arg(x)
+                                                 .arg(item)
+                                                 .arg(last_item)));
+      // Inside a word of right-to-left letters the characters run leftwards.
+      if (item == last_item && item < std::ssize(items) &&
+          text.at(index).direction() == QChar::DirR && index != last_index) {
+        QVERIFY2(index < last_index, qPrintable(QStringLiteral("at x %1").arg(x)));
+      }
+      last_item = item;
+      last_index = index;
+    }
+
+    const QFontMetricsF metrics(label_->font());
+    const int space = static_cast<int>(metrics.horizontalAdvance(u' '));
+    const QRect rows = label_->geometry();
+    int whole_words = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      // The word's letters, between its quotes: where they are drawn, in the window.
+      const QString& word = generated.at(static_cast<qsizetype>(i));
+      const qsizetype first = items[i].first + 1;
+      const qsizetype end = items[i].end - 1;
+      int left = INT_MAX;
+      int right = INT_MIN;
+      for (const qsizetype index : {first, end - 1}) {
+        const QRect character = label_->characterRect(index).translated(label_->pos());
+        left = std::min(left, character.left());
+        right = std::max(right, character.right());
+      }
+      if (left < 0 || right >= parent_->width()) continue;  // not whole in sight
+      ++whole_words;
+      QTextOption option;
+      option.setTextDirection(olmiron::is_right_to_left(word) ? Qt::RightToLeft : Qt::LeftToRight);
+      const qreal measured = metrics.horizontalAdvance(word, option);
+      QVERIFY2(std::abs(right + 1 - left - measured) <= 2,
+               qPrintable(QStringLiteral("word %1 is %2 pixels wide where it is drawn, not %3")
+                              .arg(i)
+                              .arg(right + 1 - left)
+                              .arg(measured)));
+      // No gap as wide as a space inside it: another word's place would have the list's.
+      int gap = 0;
+      for (int x = left + 1; x < right; ++x) {
+        gap = fixtures::has_ink(window, QRect(x, rows.top(), 1, rows.height())) ? 0 : gap + 1;
+        QVERIFY2(gap < space, qPrintable(QStringLiteral("a gap in word %1 at x %2").arg(i).arg(x)));
+      }
+      QVERIFY(fixtures::has_ink(window, QRect(left, rows.top(), right + 1 - left, rows.height())));
+    }
+    QVERIFY2(whole_words >= 3, qPrintable(QString::number(whole_words)));
+  }
+
+  // With the keyboard focus, the caret walks the whole of a result with the arrows, Home
+  // and End, by words with Ctrl, and Shift selects; the text scrolls under the parent's
+  // edges to show the caret, the label keeping its place and size, and a screen reader
+  // hears where the caret is. The wheel scrolls it too, and a new text shows centred.
+  void caretReachesTheWholeText_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::newRow("a short result") << 6;
+    QTest::newRow("nine million characters") << 1'000'000;
+  }
+  void caretReachesTheWholeText() {
+    QFETCH(int, word_length);
+    QStringList generated(9, QString(word_length, u'ж'));
+    generated[0] = QStringLiteral("первое ") + generated[0];
+    generated[8] += QStringLiteral(" последнее");
+    const QString text = word_list_of(generated);
+    label_->setText(text);
+    grab_parent(label_);
+    const QRect geometry = label_->geometry();
+    label_->setFocus();
+    const auto caret_in_sight = [&] {
+      const int x = label_->characterRect(label_->cursorPosition()).left();
+      return x >= shown_part(label_).left() && x <= shown_part(label_).right();
+    };
+    QAccessibleTextInterface* read = QAccessible::queryAccessibleInterface(label_)->textInterface();
+
+    QTest::keyClick(label_, Qt::Key_End);
+    QCOMPARE(label_->cursorPosition(), text.size());
+    QVERIFY(caret_in_sight());
+    QCOMPARE(read->cursorPosition(), static_cast<int>(text.size()));
+    // By words, to the start of the last; Shift+End selects from there.
+    QTest::keyClick(label_, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(label_->cursorPosition(), text.size() - 11);
+    QTest::keyClick(label_, Qt::Key_Left, Qt::ControlModifier);
+    QTest::keyClick(label_, Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(label_->cursorPosition(), text.size() - 11);
+    QTest::keyClick(label_, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(label_->selectedText(), QStringLiteral("последнее']"));
+    QVERIFY(caret_in_sight());
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(label_, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("последнее']"));
+
+    QTest::keyClick(label_, Qt::Key_Home);
+    QVERIFY(!label_->hasSelectedText());
+    QCOMPARE(label_->cursorPosition(), 0);
+    QVERIFY(caret_in_sight());
+    for (int i = 0; i < 4; ++i) QTest::keyClick(label_, Qt::Key_Right);
+    QTest::keyClick(label_, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(label_, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(label_->selectedText(), QStringLiteral("рв"));  // after "['пе"
+    QCOMPARE(read->cursorPosition(), 6);
+    // The focus frame and the first characters show at the parent's left edge.
+    const QImage start = grab_parent(label_);
+    QVERIFY(fixtures::has_ink(start, QRect(0, geometry.top(), 30, geometry.height())));
+    QCOMPARE(label_->geometry(), geometry);
+
+    // The wheel scrolls right, as far as the text goes, and left again.
+    QTest::keyClick(label_, Qt::Key_Right);
+    const int first_at = label_->characterRect(0).left();
+    QWheelEvent wheel(QPointF(shown_part(label_).center()),
+                      label_->mapToGlobal(QPointF(shown_part(label_).center())), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(label_, &wheel);
+    if (label_->isCutOff()) {
+      QVERIFY(label_->characterRect(0).left() < first_at);
+    } else {
+      QCOMPARE(label_->characterRect(0).left(), first_at);
+    }
+    QCOMPARE(label_->geometry(), geometry);
+
+    // A new text shows centred, whatever the last was scrolled to.
+    label_->setText(text);
+    const QImage fresh = grab_parent(label_);
+    label_->setText(QStringLiteral("x"));
+    label_->setText(text);
+    QCOMPARE(grab_parent(label_), fresh);
+    QCOMPARE(label_->cursorPosition(), 0);
+  }
+
+  // The mouse selects part of a result at any length: a press and a drag, a drag past
+  // the parent's edge, which scrolls on, Shift+click, a double click a word and a triple
+  // click the whole.
+  void mouseSelectsAnyPart_data() {
+    QTest::addColumn<int>("word_length");
+    QTest::newRow("a short result") << 8;
+    QTest::newRow("nine million characters") << 1'000'000;
+  }
+  void mouseSelectsAnyPart() {
+    QFETCH(int, word_length);
+    QStringList generated(9, QString(word_length, u'ж'));
+    generated[4] = QStringLiteral("середина");
+    const QString text = word_list_of(generated);
+    label_->setText(text);
+    grab_parent(label_);
+    const qsizetype middle = text.indexOf(QStringLiteral("середина"));
+    const QPoint on_middle = label_->characterRect(middle + 1).center();
+    quint64 time = 1'000'000;
+
+    // A double click selects the word under it, and the press after it within the
+    // interval the whole text; later, a press is a press again.
+    send_mouse(label_, QEvent::MouseButtonPress, on_middle, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, on_middle, time += 10);
+    send_mouse(label_, QEvent::MouseButtonDblClick, on_middle, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, on_middle, time += 10);
+    QCOMPARE(label_->selectedText(), QStringLiteral("середина"));
+    send_mouse(label_, QEvent::MouseButtonPress, on_middle, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, on_middle, time += 10);
+    QCOMPARE(label_->selectedText(), text);
+    time += 10'000;
+    send_mouse(label_, QEvent::MouseButtonPress, on_middle, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, on_middle, time += 10);
+    QVERIFY(!label_->hasSelectedText());
+    QCOMPARE(label_->cursorPosition(), middle + 1);  // the nearer side of "е"
+
+    // Shift+click takes the selection from the caret to the point.
+    const QPoint on_end = label_->characterRect(middle + 7).center();
+    send_mouse(label_, QEvent::MouseButtonPress, on_end, time += 1'000, Qt::ShiftModifier);
+    send_mouse(label_, QEvent::MouseButtonRelease, on_end, time += 10, Qt::ShiftModifier);
+    const auto [first, end] = label_->selectionRange();
+    QCOMPARE(first, middle + 1);
+    QVERIFY(end == middle + 7 || end == middle + 8);
+
+    // A drag from the middle past the parent's right edge selects on, and the text
+    // scrolls so that what is selected comes into sight.
+    const QRect shown = shown_part(label_);
+    send_mouse(label_, QEvent::MouseButtonPress, on_middle, time += 1'000);
+    const QPoint beyond(shown.right() + 40, on_middle.y());
+    send_mouse(label_, QEvent::MouseMove, beyond, time += 10);
+    const qsizetype reached = label_->cursorPosition();
+    QVERIFY(reached > middle + 1);
+    const int caret = label_->characterRect(reached).left();
+    QVERIFY((caret >= shown.left() && caret <= shown.right()) || reached == text.size());
+    send_mouse(label_, QEvent::MouseMove, beyond, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, beyond, time += 10);
+    QCOMPARE(label_->selectionRange().first, middle + 1);
+    QVERIFY(label_->cursorPosition() >= reached);
+    QCOMPARE(label_->selectedText(), text.mid(middle + 1, label_->cursorPosition() - middle - 1));
   }
 
   // Markup in a result is shown as typed: rendered, the tags would vanish and the label

@@ -213,9 +213,13 @@ class ResultRunsTest : public QObject {
   void runsCoverTheTextAsDrawn_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("all_plain");
-    const QString long_latin(3'000, u'x');
+    // Past eager_shaped_characters, where what needs no shaping is plain; a shorter text
+    // is shaped throughout.
+    const QString long_latin(ResultRuns::eager_shaped_characters, u'x');
     QTest::newRow("Latin and Cyrillic")
         << QStringLiteral("['") + long_latin + QStringLiteral("', 'привет', 'AVAW']") << true;
+    QTest::newRow("Latin and Cyrillic, short")
+        << QStringLiteral("['xxx', 'привет', 'AVAW']") << false;
     QTest::newRow("Arabic")
         << QStringLiteral("['%1', '%1']").arg(QStringLiteral("مرحبا").repeated(300)) << false;
     QTest::newRow("Devanagari and Hebrew with points")
@@ -230,7 +234,7 @@ class ResultRunsTest : public QObject {
         << false;
     QTest::newRow("a cluster longer than a run")
         << QStringLiteral("['e") + QString(700, QChar(0x0301)) + QStringLiteral("']") << false;
-    QTest::newRow("not a list") << QStringLiteral("abc\tdef").repeated(100) << true;
+    QTest::newRow("not a list") << QStringLiteral("abc\tdef").repeated(2'400) << true;
     // Words of one length that differ: each is laid out as itself, in its own direction.
     QTest::newRow("words that only look alike")
         << QStringLiteral("['%1', '%2', '%3', '%4']")
