@@ -1,0 +1,171 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// How long a screen reader keeps a user waiting when the keyboard focus reaches the
+// result label: from the key that takes the focus there (Shift+Tab from Generate) to the
+// first text that Orca hands the speech server after it, for a result of the seed chain
+// and for one of nine million characters, a few rounds each. A timing harness that
+// prints the times and their medians, run by hand on an X server with Orca listening
+// (bench/orca_focus.sh starts them both):
+//   bench/orca_focus.sh build/default/bench/orca_focus_bench
+// The window is the program's own, in-process; the speech server's log, which grows as
+// Orca speaks, is SPEECH_DISPATCHER_LOG (with_orca.sh names it).
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "testing/window_fixture.h"
+
+namespace {
+
+constexpr QByteArrayView spoken_mark = "Queueing message";
+
+// The speech server's log, read from where it stood before a key.
+class SpeechLog {
+ public:
+  explicit SpeechLog(QString path) : path_(std::move(path)) {}
+
+  [[nodiscard]] qint64 size() const { return QFileInfo(path_).size(); }
+  // Whether Orca queued a text with `words` in it after `from` bytes of the log.
+  [[nodiscard]] bool spokeAfter(qint64 from, const QByteArray& words) const {
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) return false;
+    const QByteArray added = file.readAll();
+    const qsizetype queued = added.indexOf(spoken_mark);
+    return queued >= 0 && added.indexOf(words, queued) >= 0;
+  }
+  // Runs the event loop until Orca has spoken `words`, or ten seconds have gone by.
+  bool waitToSpeak(qint64 from, const QByteArray& words) const {
+    QElapsedTimer waited;
+    waited.start();
+    while (!spokeAfter(from, words)) {
+      if (waited.elapsed() > 10'000) return false;
+      QTest::qWait(20);
+    }
+    return true;
+  }
+  // Runs the event loop until nothing more has been queued for `quiet_ms`, or ten
+  // seconds have gone by: Orca has said what it had to.
+  void waitForQuiet(int quiet_ms) const {
+    QElapsedTimer total;
+    total.start();
+    qint64 seen = size();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < quiet_ms && total.elapsed() < 10'000) {
+      QTest::qWait(20);
+      if (const qint64 now = size(); now != seen) {
+        seen = now;
+        quiet.restart();
+      }
+    }
+  }
+
+ private:
+  QString path_;
+};
+
+// Milliseconds from Shift+Tab on Generate, a key pressed on the X server, to Orca's
+// first speech of the label after it; none when Orca said nothing of it within thirty
+// seconds.
+std::optional<qint64> time_to_speech(const SpeechLog& log) {
+  // Generate takes the focus from another button, and Orca has told of it: else events
+  // that Orca takes in together may leave its focus where it was.
+  if (olmiron::button->hasFocus()) {
+    const qint64 before = log.size();
+    olmiron::change->setFocus();
+    log.waitToSpeak(before, "push button");
+  }
+  qint64 before = log.size();
+  olmiron::button->setFocus();
+  if (!log.waitToSpeak(before, QStringLiteral("Сгенерировать").toUtf8())) return std::nullopt;
+  log.waitForQuiet(500);
+  before = log.size();
+  QElapsedTimer since_key;
+  since_key.start();
+  QProcess::startDetached(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  while (since_key.elapsed() < 30'000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Orca ends what it says of an object with its role.
+    if (log.spokeAfter(before, "label")) return since_key.elapsed();
+  }
+  return std::nullopt;
+}
+
+// Prints the rounds' times and their median for a result of `characters`.
+bool measure(const char* what, const SpeechLog& log, int rounds) {
+  std::vector<qint64> times;
+  std::printf("%-34s", what);
+  for (int round = 0; round < rounds; ++round) {
+    const std::optional<qint64> time = time_to_speech(log);
+    if (!time) {
+      std::printf(" no speech\n");
+      return false;
+    }
+    if (olmiron::answerr->hasFocus()) times.push_back(*time);
+    std::printf(" %5lld", static_cast<long long>(*time));
+    std::fflush(stdout);
+  }
+  if (times.size() != static_cast<std::size_t>(rounds)) {
+    std::printf("  the focus did not reach the label\n");
+    return false;
+  }
+  std::ranges::sort(times);
+  std::printf("  median %lld ms\n", static_cast<long long>(times[times.size() / 2]));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QApplication application(argc, argv);
+  const QString log_path = qEnvironmentVariable("SPEECH_DISPATCHER_LOG");
+  if (log_path.isEmpty()) {
+    std::fprintf(stderr, "run this under bench/orca_focus.sh, with Orca listening\n");
+    return 2;
+  }
+  if (!fixtures::WindowFixture::prepare_process()) return 1;
+  fixtures::WindowFixture window;
+  if (!window.open()) return 1;
+  window.discard_trace();
+  olmiron::root->activateWindow();
+  if (!QTest::qWaitForWindowActive(olmiron::root.get())) {
+    std::fprintf(stderr, "the window did not become active\n");
+    return 1;
+  }
+  // Qt's bridge turns on once it has heard from the bus that a screen reader is on.
+  if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20'000)) {
+    std::fprintf(stderr, "accessibility never turned on: is Orca listening?\n");
+    return 1;
+  }
+  const SpeechLog log(log_path);
+  log.waitForQuiet(1'500);
+  constexpr int rounds = 5;
+  std::printf("milliseconds from Shift+Tab to Orca's speech, %d rounds\n", rounds);
+
+  fixtures::press_generate();
+  bool spoken = measure("result of the seed chain", log, rounds);
+
+  const QString word(1'000'000, u'ж');
+  fixtures::change_chain_to(word + u' ' + word);
+  fixtures::press_generate();
+  log.waitForQuiet(2'000);
+  std::printf("(the result has %lld characters)\n",
+              static_cast<long long>(olmiron::answerr->text().size()));
+  std::fflush(stdout);
+  spoken = measure("result of 9,000,036 characters", log, rounds) && spoken;
+  window.close();
+  return spoken ? 0 : 1;
+}
