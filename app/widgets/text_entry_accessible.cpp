@@ -249,8 +249,8 @@ void TextEntry::installAccessibility() {
 
 TextEntry::TextChange TextEntry::changeBetween(QStringView before, QStringView after) {
   const qsizetype shorter = std::min(before.size(), after.size());
-  qsizetype common_start = std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first -
-                           before.begin();
+  qsizetype common_start =
+      std::mismatch(before.begin(), before.begin() + shorter, after.begin()).first - before.begin();
   // Never half a surrogate pair on either side of the change.
   if (common_start > 0 && before[common_start - 1].isHighSurrogate()) --common_start;
   qsizetype common_end = 0;
@@ -259,9 +259,10 @@ TextEntry::TextChange TextEntry::changeBetween(QStringView before, QStringView a
     ++common_end;
   }
   if (common_end > 0 && before[before.size() - common_end].isLowSurrogate()) --common_end;
-  return {.from = common_start,
-          .removed = before.sliced(common_start, before.size() - common_start - common_end).toString(),
-          .inserted = after.sliced(common_start, after.size() - common_start - common_end).toString()};
+  return {
+      .from = common_start,
+      .removed = before.sliced(common_start, before.size() - common_start - common_end).toString(),
+      .inserted = after.sliced(common_start, after.size() - common_start - common_end).toString()};
 }
 
 void TextEntry::announce(const std::optional<TextChange>& change,

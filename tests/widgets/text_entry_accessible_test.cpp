@@ -145,9 +145,9 @@ class TextEntryAccessibleTest : public QObject {
       int start = 0;
       int end = 0;
       const QString line = read->textAtOffset(place, QAccessible::LineBoundary, &start, &end);
-      QVERIFY2(start <= place && place < end &&
-                   end - start <= olmiron::default_piece_bounds.longest(),
-               qPrintable(QStringLiteral("%1: %2-%3").arg(place).arg(start).arg(end)));
+      QVERIFY2(
+          start <= place && place < end && end - start <= olmiron::default_piece_bounds.longest(),
+          qPrintable(QStringLiteral("%1: %2-%3").arg(place).arg(start).arg(end)));
       QCOMPARE(line, text.mid(start, end - start));
       const QString word = read->textAtOffset(place + 3, QAccessible::WordBoundary, &start, &end);
       QCOMPARE(word, text.mid(start, end - start));
@@ -178,8 +178,8 @@ class TextEntryAccessibleTest : public QObject {
     QVERIFY(edit != nullptr);
     edit->insertText(2'500'000, QStringLiteral("«»"));
     edit->deleteText(1, 3);
-    QCOMPARE(entry->text(),
-             text.left(1) + text.mid(3, 2'500'000 - 3) + QStringLiteral("«»") + text.mid(2'500'000));
+    QCOMPARE(entry->text(), text.left(1) + text.mid(3, 2'500'000 - 3) + QStringLiteral("«»") +
+                                text.mid(2'500'000));
     QVERIFY(entry->QLineEdit::text().size() <= 2 * TextEntry::default_excerpt_characters);
     entry->setReadOnly(true);
     edit->replaceText(0, size, QString());
@@ -187,9 +187,10 @@ class TextEntryAccessibleTest : public QObject {
     QVERIFY(entry_interface->state().readOnly);
   }
 
-  // With an excerpt of 64 QChars in a text of 1,000: typing and deleting in the middle, keys that move the excerpt, and typing over a selection that reaches past
-  // it are told as changes at their places in the whole text, and the caret where it is
-  // in the whole text; moving the excerpt over an unchanged text tells of no change.
+  // With an excerpt of 64 QChars in a text of 1,000: typing and deleting in the middle, keys that
+  // move the excerpt, and typing over a selection that reaches past it are told as changes at their
+  // places in the whole text, and the caret where it is in the whole text; moving the excerpt over
+  // an unchanged text tells of no change.
   void eventsNameOffsetsInTheWholeText() {
     // QLineEdit tells of nothing unless accessibility is on, as Qt's bridge turns it on
     // on an accessibility bus; the offscreen platform has none.
