@@ -12,104 +12,26 @@
 // Orca speaks, is SPEECH_DISPATCHER_LOG (with_orca.sh names it).
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "app/program.h"
+#include "testing/orca_focus.h"
 #include "testing/window_fixture.h"
 
 namespace {
 
-constexpr QByteArrayView spoken_mark = "Queueing message";
+using fixtures::SpeechLog;
 
-// The speech server's log, read from where it stood before a key.
-class SpeechLog {
- public:
-  explicit SpeechLog(QString path) : path_(std::move(path)) {}
-
-  [[nodiscard]] qint64 size() const { return QFileInfo(path_).size(); }
-  // Whether Orca queued a text with `words` in it after `from` bytes of the log.
-  [[nodiscard]] bool spokeAfter(qint64 from, const QByteArray& words) const {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) return false;
-    const QByteArray added = file.readAll();
-    const qsizetype queued = added.indexOf(spoken_mark);
-    return queued >= 0 && added.indexOf(words, queued) >= 0;
-  }
-  // Runs the event loop until Orca has spoken `words`, or ten seconds have gone by.
-  bool waitToSpeak(qint64 from, const QByteArray& words) const {
-    QElapsedTimer waited;
-    waited.start();
-    while (!spokeAfter(from, words)) {
-      if (waited.elapsed() > 10'000) return false;
-      QTest::qWait(20);
-    }
-    return true;
-  }
-  // Runs the event loop until nothing more has been queued for `quiet_ms`, or ten
-  // seconds have gone by: Orca has said what it had to.
-  void waitForQuiet(int quiet_ms) const {
-    QElapsedTimer total;
-    total.start();
-    qint64 seen = size();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (quiet.elapsed() < quiet_ms && total.elapsed() < 10'000) {
-      QTest::qWait(20);
-      if (const qint64 now = size(); now != seen) {
-        seen = now;
-        quiet.restart();
-      }
-    }
-  }
-
- private:
-  QString path_;
-};
-
-// Milliseconds from Shift+Tab on Generate, a key pressed on the X server, to Orca's
-// first speech of the label after it; none when Orca said nothing of it within thirty
-// seconds.
-std::optional<qint64> time_to_speech(const SpeechLog& log) {
-  // Generate takes the focus from another button, and Orca has told of it: else events
-  // that Orca takes in together may leave its focus where it was.
-  if (olmiron::button->hasFocus()) {
-    const qint64 before = log.size();
-    olmiron::change->setFocus();
-    log.waitToSpeak(before, "push button");
-  }
-  qint64 before = log.size();
-  olmiron::button->setFocus();
-  if (!log.waitToSpeak(before, QStringLiteral("Сгенерировать").toUtf8())) return std::nullopt;
-  log.waitForQuiet(500);
-  before = log.size();
-  QElapsedTimer since_key;
-  since_key.start();
-  QProcess::startDetached(QStringLiteral("xdotool"),
-                          {QStringLiteral("key"), QStringLiteral("shift+Tab")});
-  while (since_key.elapsed() < 30'000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    // Orca ends what it says of an object with its role.
-    if (log.spokeAfter(before, "label")) return since_key.elapsed();
-  }
-  return std::nullopt;
-}
-
-// Prints the rounds' times and their median for a result of `characters`.
+// Prints the rounds' times and their median for the result shown.
 bool measure(const char* what, const SpeechLog& log, int rounds) {
   std::vector<qint64> times;
   std::printf("%-34s", what);
   for (int round = 0; round < rounds; ++round) {
-    const std::optional<qint64> time = time_to_speech(log);
+    const std::optional<qint64> time = fixtures::time_to_label_speech(log);
     if (!time) {
       std::printf(" no speech\n");
       return false;

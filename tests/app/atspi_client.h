@@ -102,8 +102,8 @@ class Bus {
     QList<std::pair<QString, QString>> unvisited = programs();
     for (int visited = 0; visited < 50 && !unvisited.isEmpty(); ++visited) {
       const auto [name, path] = unvisited.takeFirst();
-      const std::optional<QString> spoken = property(
-          name, path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"));
+      const std::optional<QString> spoken =
+          property(name, path, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Name"));
       if (spoken && first_string(*spoken) == wanted) return std::pair{name, path};
       unvisited += children(name, path);
     }

@@ -77,9 +77,10 @@ class TextEntryAtspiTest : public QObject {
       return bus.call(name, path, text_interface + u'.' + QLatin1String(method), arguments)
           .value_or(QStringLiteral("(no reply)"));
     };
-    QCOMPARE(first_string(bus.call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName"))
-                              .value_or(QString())),
-             QStringLiteral("text"));
+    QCOMPARE(
+        first_string(bus.call(name, path, QStringLiteral("org.a11y.atspi.Accessible.GetRoleName"))
+                         .value_or(QString())),
+        QStringLiteral("text"));
     QCOMPARE(bus.property(name, path, text_interface, QStringLiteral("CharacterCount")),
              QStringLiteral("(<5000006>,)"));
     for (const qsizetype place : {0, 2'500'000, 4'999'996}) {
@@ -91,9 +92,9 @@ class TextEntryAtspiTest : public QObject {
       QVERIFY2(bounds.size() >= 2, qPrintable(line.left(200)));
       const qsizetype start = bounds[bounds.size() - 2];
       const qsizetype end = bounds.back();
-      QVERIFY2(start <= place && place < end &&
-                   end - start <= olmiron::default_piece_bounds.longest(),
-               qPrintable(QStringLiteral("%1: %2-%3").arg(place).arg(start).arg(end)));
+      QVERIFY2(
+          start <= place && place < end && end - start <= olmiron::default_piece_bounds.longest(),
+          qPrintable(QStringLiteral("%1: %2-%3").arg(place).arg(start).arg(end)));
       QCOMPARE(first_string(line), text.mid(start, end - start));
     }
 

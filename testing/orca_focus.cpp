@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "testing/orca_focus.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/program.h"
+
+namespace fixtures {
+
+namespace {
+
+// What the speech server writes of each text it is given.
+constexpr QByteArrayView queued_mark = "Queueing message";
+
+}  // namespace
+
+qint64 SpeechLog::size() const {
+  return QFileInfo(path_).size();
+}
+
+bool SpeechLog::spokeAfter(qint64 from, const QByteArray& words) const {
+  QFile file(path_);
+  if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) return false;
+  const QByteArray added = file.readAll();
+  const qsizetype queued = added.indexOf(queued_mark);
+  return queued >= 0 && added.indexOf(words, queued) >= 0;
+}
+
+bool SpeechLog::waitToSpeak(qint64 from, const QByteArray& words) const {
+  QElapsedTimer waited;
+  waited.start();
+  while (!spokeAfter(from, words)) {
+    if (waited.elapsed() > 10'000) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+void SpeechLog::waitForQuiet(int quiet_ms) const {
+  QElapsedTimer total;
+  total.start();
+  qint64 seen = size();
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < quiet_ms && total.elapsed() < 10'000) {
+    QTest::qWait(20);
+    if (const qint64 now = size(); now != seen) {
+      seen = now;
+      quiet.restart();
+    }
+  }
+}
+
+std::optional<qint64> time_to_label_speech(const SpeechLog& log) {
+  // Generate takes the focus from another button, and Orca has told of it: else events
+  // that Orca takes in together may leave its focus where it was.
+  if (olmiron::button->hasFocus()) {
+    const qint64 before = log.size();
+    olmiron::change->setFocus();
+    static_cast<void>(log.waitToSpeak(before, "push button"));
+  }
+  qint64 before = log.size();
+  olmiron::button->setFocus();
+  if (!log.waitToSpeak(before, QStringLiteral("Сгенерировать").toUtf8())) return std::nullopt;
+  log.waitForQuiet(500);
+  before = log.size();
+  QElapsedTimer since_key;
+  since_key.start();
+  QProcess::startDetached(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  while (since_key.elapsed() < 30'000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Orca ends what it says of an object with its role.
+    if (log.spokeAfter(before, "label")) return since_key.elapsed();
+  }
+  return std::nullopt;
+}
+
+}  // namespace fixtures

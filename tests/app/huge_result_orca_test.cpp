@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 Brakkenwold
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A result of nine million characters as a user of Orca meets it: the program's window
+// in-process while Orca listens, the focus taken to the label by Shift+Tab on the X
+// server, and Orca's speech of its name, by the result's start and its length. What
+// Orca fetched meanwhile is checked in its debug log once Orca is done (orca_fetches.sh,
+// which ctest's app.huge_result_orca runs this under).
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <optional>
+
+#include "app/program.h"
+#include "testing/orca_focus.h"
+#include "testing/window_fixture.h"
+
+class HugeResultOrcaTest : public QObject {
+  Q_OBJECT
+
+  fixtures::WindowFixture window_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(fixtures::WindowFixture::prepare_process(), "the built icon's folder");
+  }
+  void init() {
+    QVERIFY(window_.open());
+    window_.discard_trace();
+    olmiron::root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(olmiron::root.get()));
+  }
+  void cleanup() { window_.close(); }
+
+  void orcaSpeaksAHugeResultWhenTheFocusReachesIt() {
+    const QString log_path = qEnvironmentVariable("SPEECH_DISPATCHER_LOG");
+    QVERIFY2(!log_path.isEmpty(), "no speech server's log: run under with_orca.sh");
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30'000);
+    const fixtures::SpeechLog log(log_path);
+    const QString word(1'000'000, u'ж');
+    fixtures::change_chain_to(word + u' ' + word);
+    fixtures::press_generate();
+    QCOMPARE(olmiron::answerr->text().size(), 9'000'036);
+    log.waitForQuiet(2'000);
+    const qint64 before = log.size();
+    QVERIFY2(fixtures::time_to_label_speech(log).has_value(), "Orca did not speak the label");
+    QVERIFY(olmiron::answerr->hasFocus());
+    // Its name ends with its length, "(9000036 символов)".
+    QVERIFY(log.spokeAfter(before, "9000036"));
+  }
+};
+
+QTEST_MAIN(HugeResultOrcaTest)
+#include "huge_result_orca_test.moc"
