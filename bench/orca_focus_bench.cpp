@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const SpeechLog log(log_path);
-  log.waitForQuiet(1'500);
+  log.wait_for_quiet(1'500);
   constexpr int rounds = 5;
   std::printf("milliseconds from Shift+Tab to Orca's speech, %d rounds\n", rounds);
 
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   const QString word(1'000'000, u'ж');
   fixtures::change_chain_to(word + u' ' + word);
   fixtures::press_generate();
-  log.waitForQuiet(2'000);
+  log.wait_for_quiet(2'000);
   std::printf("(the result has %lld characters)\n",
               static_cast<long long>(olmiron::answerr->text().size()));
   std::fflush(stdout);

@@ -26,7 +26,7 @@ qint64 SpeechLog::size() const {
   return QFileInfo(path_).size();
 }
 
-bool SpeechLog::spokeAfter(qint64 from, const QByteArray& words) const {
+bool SpeechLog::spoke_after(qint64 from, const QByteArray& words) const {
   QFile file(path_);
   if (!file.open(QIODevice::ReadOnly) || !file.seek(from)) return false;
   const QByteArray added = file.readAll();
@@ -34,17 +34,17 @@ bool SpeechLog::spokeAfter(qint64 from, const QByteArray& words) const {
   return queued >= 0 && added.indexOf(words, queued) >= 0;
 }
 
-bool SpeechLog::waitToSpeak(qint64 from, const QByteArray& words) const {
+bool SpeechLog::wait_to_speak(qint64 from, const QByteArray& words) const {
   QElapsedTimer waited;
   waited.start();
-  while (!spokeAfter(from, words)) {
+  while (!spoke_after(from, words)) {
     if (waited.elapsed() > 10'000) return false;
     QTest::qWait(20);
   }
   return true;
 }
 
-void SpeechLog::waitForQuiet(int quiet_ms) const {
+void SpeechLog::wait_for_quiet(int quiet_ms) const {
   QElapsedTimer total;
   total.start();
   qint64 seen = size();
@@ -65,12 +65,12 @@ std::optional<qint64> time_to_label_speech(const SpeechLog& log) {
   if (olmiron::button->hasFocus()) {
     const qint64 before = log.size();
     olmiron::change->setFocus();
-    static_cast<void>(log.waitToSpeak(before, "push button"));
+    static_cast<void>(log.wait_to_speak(before, "push button"));
   }
   qint64 before = log.size();
   olmiron::button->setFocus();
-  if (!log.waitToSpeak(before, QStringLiteral("Сгенерировать").toUtf8())) return std::nullopt;
-  log.waitForQuiet(500);
+  if (!log.wait_to_speak(before, QStringLiteral("Сгенерировать").toUtf8())) return std::nullopt;
+  log.wait_for_quiet(500);
   before = log.size();
   QElapsedTimer since_key;
   since_key.start();
@@ -79,7 +79,7 @@ std::optional<qint64> time_to_label_speech(const SpeechLog& log) {
   while (since_key.elapsed() < 30'000) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
     // Orca ends what it says of an object with its role.
-    if (log.spokeAfter(before, "label")) return since_key.elapsed();
+    if (log.spoke_after(before, "label")) return since_key.elapsed();
   }
   return std::nullopt;
 }

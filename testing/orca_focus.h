@@ -19,13 +19,13 @@ class SpeechLog {
 
   [[nodiscard]] qint64 size() const;
   // Whether Orca queued a text with `words` in it after `from` bytes of the log.
-  [[nodiscard]] bool spokeAfter(qint64 from, const QByteArray& words) const;
+  [[nodiscard]] bool spoke_after(qint64 from, const QByteArray& words) const;
   // Runs the event loop until Orca has spoken `words` after `from`, or ten seconds
   // have gone by: false then.
-  [[nodiscard]] bool waitToSpeak(qint64 from, const QByteArray& words) const;
+  [[nodiscard]] bool wait_to_speak(qint64 from, const QByteArray& words) const;
   // Runs the event loop until nothing more has been queued for `quiet_ms`, or ten
   // seconds have gone by: Orca has said what it had to.
-  void waitForQuiet(int quiet_ms) const;
+  void wait_for_quiet(int quiet_ms) const;
 
  private:
   QString path_;

@@ -221,8 +221,7 @@ Zone zone_around(const TextSlices& text, qsizetype offset, qsizetype reach, Item
     }
   }
   std::ranges::sort(zone.edges);
-  const auto [first_repeat, last_repeat] = std::ranges::unique(zone.edges);
-  zone.edges.erase(first_repeat, last_repeat);
+  zone.edges.erase(std::unique(zone.edges.begin(), zone.edges.end()), zone.edges.end());
   return zone;
 }
 
@@ -236,38 +235,46 @@ struct Found {
 // QAccessibleTextInterface's walks over the pieces' edges: the piece at the offset, or
 // the one before or after it. Qt's own differ for lines only at the text's two ends.
 // None when the zone cannot tell.
+std::optional<Found> piece_at(const Zone& zone, qsizetype offset) {
+  const std::optional<qsizetype> start = zone.lastAtOrBefore(offset);
+  if (!start) return std::nullopt;
+  const std::optional<qsizetype> end =
+      *start == zone.size ? std::optional<qsizetype>(zone.size) : zone.firstAfter(*start);
+  if (!end) return std::nullopt;
+  return Found{.start = *start, .end = *end};
+}
+
+std::optional<Found> piece_before(const Zone& zone, qsizetype offset, Items items) {
+  const std::optional<qsizetype> end = zone.lastAtOrBefore(offset);
+  if (!end) return std::nullopt;
+  if (*end == 0) return items == Items::lines ? Found{} : Found{.start = -1, .end = 0};
+  const std::optional<qsizetype> start = zone.lastAtOrBefore(*end - 1);
+  if (!start) return std::nullopt;
+  return Found{.start = *start, .end = *end};
+}
+
+std::optional<Found> piece_after(const Zone& zone, qsizetype offset, Items items) {
+  const std::optional<qsizetype> start = zone.firstAfter(offset);
+  if (!start) return std::nullopt;
+  if (*start == zone.size) {
+    // An empty line follows a final line feed; nothing follows anything else.
+    if (items == Items::lines && zone.endIsEdge())
+      return Found{.start = zone.size, .end = zone.size};
+    return Found{};
+  }
+  const std::optional<qsizetype> end = zone.firstAfter(*start);
+  if (!end) return std::nullopt;
+  return Found{.start = *start, .end = *end};
+}
+
 std::optional<Found> answer_in(const Zone& zone, TextSide side, qsizetype offset, Items items) {
   switch (side) {
-    case TextSide::at: {
-      const std::optional<qsizetype> start = zone.lastAtOrBefore(offset);
-      if (!start) return std::nullopt;
-      const std::optional<qsizetype> end =
-          *start == zone.size ? std::optional<qsizetype>(zone.size) : zone.firstAfter(*start);
-      if (!end) return std::nullopt;
-      return Found{.start = *start, .end = *end};
-    }
-    case TextSide::before: {
-      const std::optional<qsizetype> end = zone.lastAtOrBefore(offset);
-      if (!end) return std::nullopt;
-      if (*end == 0) return items == Items::lines ? Found{} : Found{.start = -1, .end = 0};
-      const std::optional<qsizetype> start = zone.lastAtOrBefore(*end - 1);
-      if (!start) return std::nullopt;
-      return Found{.start = *start, .end = *end};
-    }
-    case TextSide::after: {
-      const std::optional<qsizetype> start = zone.firstAfter(offset);
-      if (!start) return std::nullopt;
-      if (*start == zone.size) {
-        // An empty line follows a final line feed; nothing follows anything else.
-        if (items == Items::lines && zone.endIsEdge()) {
-          return Found{.start = zone.size, .end = zone.size};
-        }
-        return Found{};
-      }
-      const std::optional<qsizetype> end = zone.firstAfter(*start);
-      if (!end) return std::nullopt;
-      return Found{.start = *start, .end = *end};
-    }
+    case TextSide::at:
+      return piece_at(zone, offset);
+    case TextSide::before:
+      return piece_before(zone, offset, items);
+    case TextSide::after:
+      return piece_after(zone, offset, items);
   }
   return std::nullopt;
 }

@@ -41,12 +41,12 @@ class HugeResultOrcaTest : public QObject {
     fixtures::change_chain_to(word + u' ' + word);
     fixtures::press_generate();
     QCOMPARE(olmiron::answerr->text().size(), 9'000'036);
-    log.waitForQuiet(2'000);
+    log.wait_for_quiet(2'000);
     const qint64 before = log.size();
     QVERIFY2(fixtures::time_to_label_speech(log).has_value(), "Orca did not speak the label");
     QVERIFY(olmiron::answerr->hasFocus());
     // Its name ends with its length, "(9000036 символов)".
-    QVERIFY(log.spokeAfter(before, "9000036"));
+    QVERIFY(log.spoke_after(before, "9000036"));
   }
 };
 

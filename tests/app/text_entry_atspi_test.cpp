@@ -71,7 +71,9 @@ class TextEntryAtspiTest : public QObject {
     const std::optional<std::pair<QString, QString>> entry =
         bus.find(olmiron::changer->accessibleName());
     QVERIFY2(entry, "no object named as the entry");
-    const auto& [name, path] = *entry;
+    const std::pair<QString, QString> found = entry.value_or(std::pair<QString, QString>{});
+    const QString& name = found.first;
+    const QString& path = found.second;
     const QString text_interface = QStringLiteral("org.a11y.atspi.Text");
     const auto call = [&](const char* method, const QStringList& arguments) {
       return bus.call(name, path, text_interface + u'.' + QLatin1String(method), arguments)

@@ -193,11 +193,33 @@ QString boundary_mismatch(const QString& text, int offset, const PieceBounds& bo
   return {};
 }
 
+// Whether the cuts among the edges of a walk's pieces, `edges`, are where they may be:
+// every edge of Qt's own items among them, and every other edge inside an item of Qt's
+// longer than `longest`. Empty when they are.
+QString cut_mismatch(const QString& text, QAccessible::TextBoundaryType type,
+                     const std::vector<qsizetype>& edges, qsizetype longest) {
+  const std::vector<qsizetype> qt_own = qt_edges(text, type);
+  for (const qsizetype edge : qt_own) {
+    if (!std::ranges::binary_search(edges, edge)) {
+      return QStringLiteral("Qt's edge at %1 is in a piece").arg(edge);
+    }
+  }
+  for (const qsizetype edge : edges) {
+    if (std::ranges::binary_search(qt_own, edge)) continue;
+    const auto after = std::ranges::upper_bound(qt_own, edge);
+    if (*after - *std::prev(after) <= longest) {
+      return QStringLiteral("a cut at %1 in an item of %2 QChars")
+          .arg(edge)
+          .arg(*after - *std::prev(after));
+    }
+  }
+  return {};
+}
+
 // What the pieces of `type` that a walk by textAfterOffset() hands out from the text's
 // start differ in from what they must be: one after the other from the start to the
 // end, none longer than bounds.longest(), each the piece at the offsets in it and the
-// piece before the next; every edge of Qt's own items among their edges, and every
-// other edge inside an item of Qt's longer than bounds.longest(). Empty when nothing
+// piece before the next, and cut only where cut_mismatch() allows. Empty when nothing
 // does.
 QString walk_mismatch(const QString& text, QAccessible::TextBoundaryType type,
                       const PieceBounds& bounds) {
@@ -234,24 +256,11 @@ QString walk_mismatch(const QString& text, QAccessible::TextBoundaryType type,
     if (next.second == next.first) break;  // the empty line after a final line feed
     piece = next;
   }
-  if (edges.back() != text.size())
+  if (edges.back() != text.size()) {
     return what + QStringLiteral("the walk ends at %1").arg(edges.back());
-  const std::vector<qsizetype> qt_own = qt_edges(text, type);
-  for (const qsizetype edge : qt_own) {
-    if (!std::ranges::binary_search(edges, edge)) {
-      return what + QStringLiteral("Qt's edge at %1 is in a piece").arg(edge);
-    }
   }
-  for (const qsizetype edge : edges) {
-    const auto after = std::ranges::upper_bound(qt_own, edge);
-    if (std::ranges::binary_search(qt_own, edge)) continue;
-    if (*after - *std::prev(after) <= bounds.longest()) {
-      return what + QStringLiteral("a cut at %1 in an item of %2 QChars")
-                        .arg(edge)
-                        .arg(*after - *std::prev(after));
-    }
-  }
-  return {};
+  const QString cuts = cut_mismatch(text, type, edges, bounds.longest());
+  return cuts.isEmpty() ? QString() : what + cuts;
 }
 
 // Small bounds, with which short generated texts hold many pieces of long items.
