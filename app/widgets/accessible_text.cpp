@@ -197,7 +197,8 @@ Zone zone_around(const TextSlices& text, qsizetype offset, qsizetype reach, Item
             .size = size,
             .edges = {}};
   if (zone.from > zone.to) return zone;
-  if (zone.from == 0) zone.edges.push_back(0);
+  // The text's start is an edge of the walks whatever the rules say of it.
+  if (zone.from == 0 && (own.places.empty() || own.places.front() != 0)) zone.edges.push_back(0);
   for (const qsizetype place : own.places) {
     if (place >= zone.from && place <= zone.to) zone.edges.push_back(place);
   }
@@ -220,8 +221,8 @@ Zone zone_around(const TextSlices& text, qsizetype offset, qsizetype reach, Item
       zone.edges.push_back(cut);
     }
   }
+  // Each cut lies inside an item, none on an edge of its own: sorting leaves no repeat.
   std::ranges::sort(zone.edges);
-  zone.edges.erase(std::unique(zone.edges.begin(), zone.edges.end()), zone.edges.end());
   return zone;
 }
 

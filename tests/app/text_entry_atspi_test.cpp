@@ -62,7 +62,7 @@ class TextEntryAtspiTest : public QObject {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const std::optional<Bus> found_bus = Bus::ofSession();
     QVERIFY2(found_bus.has_value(), "no accessibility bus: run under with_a11y_bus.sh");
-    const Bus& bus = *found_bus;
+    const Bus bus = found_bus.value_or(Bus(QString()));
     const QString text = numbered_text(5'000'006);
     olmiron::changer->setText(text);
 

@@ -45,27 +45,35 @@ void record(QAccessibleEvent* event) {
   switch (event->type()) {
     case QAccessible::TextInserted: {
       const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
-      recorded->push_back(
-          {event->type(), inserted->changePosition(), QString(), inserted->textInserted()});
+      recorded->push_back({.type = event->type(),
+                           .place = inserted->changePosition(),
+                           .removed = QString(),
+                           .inserted = inserted->textInserted()});
       break;
     }
     case QAccessible::TextRemoved: {
       const auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
-      recorded->push_back(
-          {event->type(), removed->changePosition(), removed->textRemoved(), QString()});
+      recorded->push_back({.type = event->type(),
+                           .place = removed->changePosition(),
+                           .removed = removed->textRemoved(),
+                           .inserted = QString()});
       break;
     }
     case QAccessible::TextUpdated: {
       const auto* updated = static_cast<QAccessibleTextUpdateEvent*>(event);
-      recorded->push_back({event->type(), updated->changePosition(), updated->textRemoved(),
-                           updated->textInserted()});
+      recorded->push_back({.type = event->type(),
+                           .place = updated->changePosition(),
+                           .removed = updated->textRemoved(),
+                           .inserted = updated->textInserted()});
       break;
     }
     case QAccessible::TextCaretMoved:
     case QAccessible::TextSelectionChanged:
-      recorded->push_back({event->type(),
-                           static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition(),
-                           QString(), QString()});
+      recorded->push_back(
+          {.type = event->type(),
+           .place = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition(),
+           .removed = QString(),
+           .inserted = QString()});
       break;
     default:
       break;
@@ -210,10 +218,18 @@ class TextEntryAccessibleTest : public QObject {
     QTest::keyClick(entry, Qt::Key_X);
     QTest::keyClick(entry, Qt::Key_Backspace);
     QTest::keyClick(entry, Qt::Key_X);
-    const std::vector<TextEvent> typed{
-        {QAccessible::TextInserted, 500, QString(), QStringLiteral("x")},
-        {QAccessible::TextRemoved, 500, QStringLiteral("x"), QString()},
-        {QAccessible::TextInserted, 500, QString(), QStringLiteral("x")}};
+    const std::vector<TextEvent> typed{{.type = QAccessible::TextInserted,
+                                        .place = 500,
+                                        .removed = QString(),
+                                        .inserted = QStringLiteral("x")},
+                                       {.type = QAccessible::TextRemoved,
+                                        .place = 500,
+                                        .removed = QStringLiteral("x"),
+                                        .inserted = QString()},
+                                       {.type = QAccessible::TextInserted,
+                                        .place = 500,
+                                        .removed = QString(),
+                                        .inserted = QStringLiteral("x")}};
     QVERIFY2(changes_in(events_) == typed, described(events_).constData());
     QCOMPARE(events_.back().place, 501);
 
@@ -236,15 +252,19 @@ class TextEntryAccessibleTest : public QObject {
     QString was = text;
     was.insert(500, u'x');
     const std::vector<TextEvent> typed_over{
-        {QAccessible::TextRemoved, 0, was, QString()},
-        {QAccessible::TextInserted, 0, QString(), QStringLiteral("q")}};
+        {.type = QAccessible::TextRemoved, .place = 0, .removed = was, .inserted = QString()},
+        {.type = QAccessible::TextInserted,
+         .place = 0,
+         .removed = QString(),
+         .inserted = QStringLiteral("q")}};
     QVERIFY2(changes_in(events_) == typed_over, described(events_).constData());
     QCOMPARE(entry->text(), QStringLiteral("q"));
 
     // A new text is told as what changed between the two.
     events_.clear();
     entry->setText(QStringLiteral("q") + text);
-    const std::vector<TextEvent> set{{QAccessible::TextInserted, 1, QString(), text}};
+    const std::vector<TextEvent> set{
+        {.type = QAccessible::TextInserted, .place = 1, .removed = QString(), .inserted = text}};
     QVERIFY2(changes_in(events_) == set, described(events_).constData());
   }
 };
