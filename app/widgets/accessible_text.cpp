@@ -333,6 +333,15 @@ QString accessible_name_of(const QString& text) {
          u')';
 }
 
+QString text_in_range(const TextSlices& text, int start, int end, const PieceBounds& bounds) {
+  const qsizetype size = text.size();
+  const qsizetype from = std::clamp<qsizetype>(start, 0, size);
+  qsizetype to = std::clamp<qsizetype>(end == -1 ? size : end, from, size);
+  to = std::min(to, from + bounds.longest());
+  if (to > from + 1 && splits_surrogate_pair(text, to)) --to;
+  return text.slice(from, to);
+}
+
 QString text_by_boundary(const TextSlices& text, TextSide side, int offset,
                          QAccessible::TextBoundaryType type, int* start, int* end,
                          const PieceBounds& bounds, qsizetype first_reach) {
@@ -343,9 +352,10 @@ QString text_by_boundary(const TextSlices& text, TextSide side, int offset,
   if (type == QAccessible::NoBoundary) {
     // The whole text, as Qt's rules have it: there is nothing before or after it.
     if (side != TextSide::at) return {};
+    QString whole = text_in_range(text, 0, static_cast<int>(size), bounds);
     *start = 0;
-    *end = static_cast<int>(size);
-    return text.slice(0, size);
+    *end = static_cast<int>(whole.size());
+    return whole;
   }
   if (side == TextSide::at && at == size && type == QAccessible::CharBoundary) return {};
   const Items items = items_of(type);

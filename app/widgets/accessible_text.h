@@ -61,6 +61,17 @@ struct PieceBounds {
 };
 inline constexpr PieceBounds default_piece_bounds{};
 
+// QChars [start, end) of `text` (-1 for `end`: the text's end), clamped to it and to at
+// most bounds.longest() QChars from `start`, cut off a surrogate pair: what a text
+// interface hands out for a range, so that a request for the whole of a huge text costs
+// no more than one for a line, while every part stays reachable by its offsets.
+[[nodiscard]] QString text_in_range(const TextSlices& text, int start, int end,
+                                    const PieceBounds& bounds = default_piece_bounds);
+[[nodiscard]] inline QString text_in_range(const QString& text, int start, int end,
+                                           const PieceBounds& bounds = default_piece_bounds) {
+  return text_in_range(TextSlices(text), start, end, bounds);
+}
+
 // The text of `text` before, at or after `offset` up to boundaries of `type`, as
 // QAccessibleTextInterface's textBeforeOffset() and its kin find it in the whole text,
 // but in pieces bounded by `bounds`, and looked for in a window of `first_reach` QChars
@@ -68,7 +79,7 @@ inline constexpr PieceBounds default_piece_bounds{};
 // lies well inside it: O(longest()) rather than O(size), but for a run of combining
 // marks or format characters, which is read whole, as what it belongs to is decided by
 // the character before it. (Unlike Qt's own walks, these always end.) -1 for `offset` is
-// the text's end. NoBoundary is the whole text, as asked.
+// the text's end. NoBoundary is the whole text, as text_in_range() hands it out.
 enum class TextSide { before, at, after };
 [[nodiscard]] QString text_by_boundary(const TextSlices& text, TextSide side, int offset,
                                        QAccessible::TextBoundaryType type, int* start, int* end,

@@ -74,11 +74,8 @@ class TextEntry::Accessible final : public QAccessibleWidget,
   void setCursorPosition(int position) override { entry()->selectInText(position, position); }
 
   [[nodiscard]] QString text(int start, int end) const override {
-    const int size = characterCount();
-    if (end == -1) end = size;
-    start = std::clamp(start, 0, size);
-    end = std::clamp(end, start, size);
-    return entry()->textBetween(start, end);
+    const QString shown = entry()->QLineEdit::text();
+    return text_in_range(wholeText(shown), start, end);
   }
   [[nodiscard]] int characterCount() const override {
     return static_cast<int>(entry()->wholeSize());
@@ -158,12 +155,14 @@ class TextEntry::Accessible final : public QAccessibleWidget,
                                    int* start, int* end) const {
     // -2 is the cursor, as QLineEdit's interface takes it.
     if (offset == -2) offset = cursorPosition();
+    const QString shown = entry()->QLineEdit::text();
+    return text_by_boundary(wholeText(shown), side, offset, type, start, end);
+  }
+  // The whole text as the placed text around `shown`, what QLineEdit holds now.
+  [[nodiscard]] TextSlices wholeText(const QString& shown) const {
     const ExcerptedText& model = entry()->model_;
     const QStringView placed(model.placed().text);
-    const QString shown = entry()->QLineEdit::text();
-    const TextSlices whole(placed.first(model.excerptStart()), shown,
-                           placed.last(model.sizeAfter()));
-    return text_by_boundary(whole, side, offset, type, start, end);
+    return {placed.first(model.excerptStart()), shown, placed.last(model.sizeAfter())};
   }
 };
 

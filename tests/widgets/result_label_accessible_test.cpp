@@ -137,6 +137,7 @@ std::vector<qsizetype> qt_edges(const QString& text, QAccessible::TextBoundaryTy
 
 // The length of Qt's own item of `type` around `offset` (-1: the end) in `text`.
 qsizetype qt_item_length(const QString& text, QAccessible::TextBoundaryType type, int offset) {
+  if (type == QAccessible::NoBoundary) return text.size();
   if (offset == -1) offset = static_cast<int>(text.size());
   const std::vector<qsizetype> edges = qt_edges(text, type);
   const auto after = std::ranges::upper_bound(edges, offset);
@@ -180,9 +181,8 @@ QString boundary_mismatch(const QString& text, int offset, const PieceBounds& bo
       int qt_start = 0;
       int qt_end = 0;
       const QString by_qt = whole.sideOf(side, offset, type, &qt_start, &qt_end);
-      const bool qt_items_kept_whole = type == QAccessible::NoBoundary ||
-                                       (qt_item_length(text, type, offset) <= bounds.longest() &&
-                                        qt_end - qt_start <= bounds.longest());
+      const bool qt_items_kept_whole = qt_item_length(text, type, offset) <= bounds.longest() &&
+                                       qt_end - qt_start <= bounds.longest();
       if (!qt_items_kept_whole) continue;
       if (start != qt_start || end != qt_end || found != by_qt) {
         return where +
@@ -352,10 +352,10 @@ class ResultLabelAccessibleTest : public QObject {
     }
   }
 
-  // A result of nine million characters through the label's interface: its whole length
-  // and its whole text, and at its start, middle and end pieces of every kind that hold
-  // the offset asked for, no longer than the bounds, next to the pieces before and after
-  // them. A line of a result of short words is cut after a space.
+  // A result of nine million characters through the label's interface: its whole length,
+  // ranges of it anywhere but no longer than the bounds, and at its start, middle and end pieces of
+  // every kind that hold the offset asked for, no longer than the bounds, next to the pieces before
+  // and after them. A line of a result of short words is cut after a space.
   void aHugeResultIsHandedOutInBoundedPieces() {
     const QString word(1'000'000, u'ж');
     const QString text = QStringLiteral("['") + QStringList(9, word).join(QStringLiteral("', '")) +
@@ -364,8 +364,12 @@ class ResultLabelAccessibleTest : public QObject {
     QAccessibleTextInterface* read = labelInterface()->textInterface();
     const int size = read->characterCount();
     QCOMPARE(size, 9'000'036);
-    QCOMPARE(read->text(0, size), text);
     const qsizetype longest = olmiron::default_piece_bounds.longest();
+    // A range is handed out up to the bounded length from its start, anywhere.
+    QCOMPARE(read->text(0, size), text.left(longest));
+    QCOMPARE(read->text(0, -1), text.left(longest));
+    QCOMPARE(read->text(4'500'000, 4'500'010), text.mid(4'500'000, 10));
+    QCOMPARE(read->text(size - 10, size + 5), text.right(10));
     for (const QAccessible::TextBoundaryType type :
          {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
           QAccessible::LineBoundary, QAccessible::ParagraphBoundary}) {

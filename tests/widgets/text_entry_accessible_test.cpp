@@ -161,7 +161,8 @@ class TextEntryAccessibleTest : public QObject {
       QCOMPARE(word, text.mid(start, end - start));
       QVERIFY(start <= place + 3 && place + 3 < end);
     }
-    QCOMPARE(read->text(0, -1).size(), size);
+    // A range is handed out up to the bounded length, a surrogate pair never cut.
+    QCOMPARE(read->text(0, -1), text.left(olmiron::default_piece_bounds.longest()));
 
     read->setCursorPosition(2'500'000);
     QCOMPARE(entry->cursorInText(), 2'500'000);
