@@ -65,12 +65,20 @@ std::optional<qint64> time_to_label_speech(const SpeechLog& log) {
   if (olmiron::button->hasFocus()) {
     const qint64 before = log.size();
     olmiron::change->setFocus();
-    static_cast<void>(log.wait_to_speak(before, "push button"));
+    static_cast<void>(log.wait_to_speak(before, "button"));
   }
   qint64 before = log.size();
   olmiron::button->setFocus();
   if (!log.wait_to_speak(before, QStringLiteral("Сгенерировать").toUtf8())) return std::nullopt;
   log.wait_for_quiet(500);
+  // Orca 43 ends what it says of an object with its role, "label"; Orca 48 speaks the
+  // label's text, which starts with the first word in quotes.
+  const QString result = olmiron::answerr->text();
+  const qsizetype word_end = result.indexOf(u'\'', 2);
+  const QString first_word = result.mid(2, word_end < 0 ? -1 : word_end - 2);
+  QString spoken_start = u'\'' + first_word.left(20);
+  if (first_word.size() <= 20) spoken_start += u'\'';
+  const QByteArray label_spoken = spoken_start.toUtf8();
   before = log.size();
   QElapsedTimer since_key;
   since_key.start();
@@ -78,8 +86,9 @@ std::optional<qint64> time_to_label_speech(const SpeechLog& log) {
                           {QStringLiteral("key"), QStringLiteral("shift+Tab")});
   while (since_key.elapsed() < 30'000) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
-    // Orca ends what it says of an object with its role.
-    if (log.spoke_after(before, "label")) return since_key.elapsed();
+    if (log.spoke_after(before, "label") || log.spoke_after(before, label_spoken)) {
+      return since_key.elapsed();
+    }
   }
   return std::nullopt;
 }

@@ -32,8 +32,8 @@ class SpeechLog {
 };
 
 // Milliseconds from Shift+Tab on Generate, with Orca's focus there, to Orca's first
-// speech of the label; none when Orca said nothing of it within thirty seconds. The
-// window must be active.
+// speech of the label (its role's name, or the start of its text); none when Orca said
+// nothing of it within thirty seconds. The window must be active and the result a list.
 [[nodiscard]] std::optional<qint64> time_to_label_speech(const SpeechLog& log);
 
 }  // namespace fixtures
