@@ -156,6 +156,23 @@ qsizetype cut_near(const TextSlices& text, qsizetype grid_point, const PieceBoun
   return splits_surrogate_pair(text, grid_point) ? grid_point - 1 : grid_point;
 }
 
+// Whether `cut` falls inside an item longer than bounds.longest(), at least
+// bounds.margin from its ends, by the items' edges `own` of a text of `size`, which
+// must be trusted for bounds.longest() around the cut.
+bool cuts_long_item(const ItemEdges& own, qsizetype cut, qsizetype size,
+                    const PieceBounds& bounds) {
+  const qsizetype longest = bounds.longest();
+  // The item the cut falls in; past the trusted part it is longer than `longest`.
+  const auto after = std::ranges::upper_bound(own.places, cut);
+  qsizetype item_start = own.trusted_from == 0 ? 0 : cut - longest - 1;
+  if (after != own.places.begin()) item_start = *std::prev(after);
+  if (item_start == cut) return false;  // an edge of its own already
+  qsizetype item_end = own.trusted_to == size ? size : cut + longest + 1;
+  if (after != own.places.end()) item_end = *after;
+  return item_end - item_start > longest && cut - item_start >= bounds.margin &&
+         item_end - cut >= bounds.margin;
+}
+
 // The edges of the pieces handed out, known in [from, to] of a text of `size`: the
 // items' own, 0, and the cuts inside items longer than PieceBounds::longest().
 struct Zone {
@@ -208,16 +225,8 @@ Zone zone_around(const TextSlices& text, qsizetype offset, qsizetype reach, Item
   for (qsizetype grid_point = first_grid_point; grid_point <= last_grid_point;
        grid_point += bounds.grid) {
     const qsizetype cut = cut_near(text, grid_point, bounds);
-    if (cut <= 0 || cut >= size || cut < zone.from || cut > zone.to) continue;
-    // The item the cut falls in; past the trusted part it is longer than `longest`.
-    const auto after = std::ranges::upper_bound(own.places, cut);
-    qsizetype item_start = own.trusted_from == 0 ? 0 : cut - longest - 1;
-    if (after != own.places.begin()) item_start = *std::prev(after);
-    if (item_start == cut) continue;  // an edge of its own already
-    qsizetype item_end = own.trusted_to == size ? size : cut + longest + 1;
-    if (after != own.places.end()) item_end = *after;
-    if (item_end - item_start > longest && cut - item_start >= bounds.margin &&
-        item_end - cut >= bounds.margin) {
+    if (cut > 0 && cut < size && cut >= zone.from && cut <= zone.to &&
+        cuts_long_item(own, cut, size, bounds)) {
       zone.edges.push_back(cut);
     }
   }
