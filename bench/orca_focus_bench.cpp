@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "markov/build.h"
 #include "testing/orca_focus.h"
 #include "testing/window_fixture.h"
 
@@ -80,8 +81,11 @@ int main(int argc, char** argv) {
   fixtures::press_generate();
   bool spoken = measure("result of the seed chain", log, rounds);
 
+  // The chain is built as the change of chain builds it, but not through the entry,
+  // whose event for a new text of two million characters keeps Orca busy for seconds
+  // before the key.
   const QString word(1'000'000, u'ж');
-  fixtures::change_chain_to(word + u' ' + word);
+  olmiron::chain = markov::gen((word + u' ' + word).toStdString(), *olmiron::trace);
   fixtures::press_generate();
   log.wait_for_quiet(2'000);
   std::printf("(the result has %lld characters)\n",

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/program.h"
+#include "markov/build.h"
 #include "testing/orca_focus.h"
 #include "testing/window_fixture.h"
 
@@ -38,8 +39,11 @@ class HugeResultOrcaTest : public QObject {
     QVERIFY2(!log_path.isEmpty(), "no speech server's log: run under with_orca.sh");
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 30'000);
     const fixtures::SpeechLog log(log_path);
+    // The chain is built from the text as the change of chain builds it, but not through
+    // the entry: its own event for a new text of two million characters would put them
+    // in Orca's log, which this test reads for what Orca fetched.
     const QString word(1'000'000, u'ж');
-    fixtures::change_chain_to(word + u' ' + word);
+    olmiron::chain = markov::gen((word + u' ' + word).toStdString(), *olmiron::trace);
     fixtures::press_generate();
     QCOMPARE(olmiron::answerr->text().size(), 9'000'036);
     log.wait_for_quiet(2'000);
