@@ -58,10 +58,7 @@ class ResultLabelAccessible final : public QAccessibleWidget, public QAccessible
   void setCursorPosition(int position) override { label()->selectRange(position, position); }
 
   [[nodiscard]] QString text(int start, int end) const override {
-    const QString& whole = label()->text();
-    start = std::clamp(start, 0, characterCount());
-    end = std::clamp(end, start, characterCount());
-    return whole.mid(start, end - start);
+    return text_in_range(label()->text(), start, end);
   }
   [[nodiscard]] int characterCount() const override {
     return static_cast<int>(label()->text().size());

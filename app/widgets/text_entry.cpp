@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QStringView>
 #include <QStyleHints>
 #include <QTextLayout>
@@ -169,6 +170,7 @@ QString as_displayed(QString text) {
 
 TextEntry::TextEntry(QWidget* parent, qsizetype excerpt_characters)
     : QLineEdit(parent), model_(excerpt_characters) {
+  installAccessibility();
   // Qt's default of 32767 characters would silently cut a long pasted text.
   setMaxLength(std::numeric_limits<int>::max());
 }
@@ -208,7 +210,7 @@ qsizetype TextEntry::stepInText(qsizetype from, bool forward, QTextLayout::Curso
 
 void TextEntry::setText(const QString& text) {
   model_.clearHistory();
-  placeExcerpt(text, text.size(), text.size());
+  placeExcerpt(text, text.size(), text.size(), changeBetween(this->text(), text));
 }
 
 void TextEntry::clear() {
@@ -258,7 +260,7 @@ void TextEntry::undo() {
   }
   if (now) model_.pushRedo(*std::move(now));
   const ExcerptedText::Snapshot earlier = model_.takeUndo();
-  placeExcerpt(earlier.text, earlier.cursor, earlier.anchor);
+  placeExcerpt(earlier.text, earlier.cursor, earlier.anchor, changeBetween(text(), earlier.text));
 }
 
 void TextEntry::redo() {
@@ -271,7 +273,7 @@ void TextEntry::redo() {
   if (!model_.canRedo()) return;
   model_.pushUndo(model_.current(excerpt()));
   const ExcerptedText::Snapshot later = model_.takeRedo();
-  placeExcerpt(later.text, later.cursor, later.anchor);
+  placeExcerpt(later.text, later.cursor, later.anchor, changeBetween(text(), later.text));
 }
 
 bool TextEntry::isUndoAvailable() const {
@@ -297,6 +299,9 @@ qsizetype TextEntry::cursorInText() const {
 }
 
 void TextEntry::showPlacement(const ExcerptedText::Placement& placement) {
+  // QLineEdit tells of its new excerpt as a new text; what changed is told after.
+  excerpt_events_ = ExcerptEvents::dropped;
+  const auto tell_again = qScopeGuard([this] { excerpt_events_ = ExcerptEvents::moved; });
   QLineEdit::setText(placement.text);
   if (placement.anchor == placement.cursor && !model_.hasOuterAnchor()) {
     setCursorPosition(static_cast<int>(placement.cursor));
@@ -306,8 +311,11 @@ void TextEntry::showPlacement(const ExcerptedText::Placement& placement) {
   }
 }
 
-void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
+void TextEntry::placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor,
+                             const std::optional<TextChange>& change) {
+  const std::pair<qsizetype, qsizetype> before = selectionInText();
   showPlacement(model_.place(whole, cursor, anchor));
+  announce(change, before);
 }
 
 void TextEntry::moveExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor) {
@@ -317,7 +325,10 @@ void TextEntry::moveExcerpt(const QString& whole, qsizetype cursor, qsizetype an
 
 void TextEntry::replaceRange(qsizetype from, qsizetype to, const QString& with) {
   if (from == to && with.isEmpty()) return;
+  const std::pair<qsizetype, qsizetype> before = selectionInText();
+  TextChange change{.from = from, .removed = textBetween(from, to), .inserted = with};
   showPlacement(model_.replaceRange(excerpt(), QLineEdit::isUndoAvailable(), from, to, with));
+  announce(change, before);
 }
 
 void TextEntry::replaceSelection(const QString& with) {

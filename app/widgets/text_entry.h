@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/widgets/excerpted_text.h"
@@ -30,8 +31,9 @@ namespace olmiron {
 // the same way, and a new edit drops what there was to redo. setText() empties both
 // histories. The context menu is this class's, acting on the whole text. A long text
 // gives up undoing step by step across a move of the excerpt, a mouse selection longer
-// than the excerpt, and a screen reader's view past it; QLineEdit's signals and
-// positions are the excerpt's.
+// than the excerpt; QLineEdit's signals and positions are the excerpt's. A screen
+// reader gets an editable text whose text, caret, selection and events are the whole
+// text's, each request read in a window of it (text_entry_accessible.cpp).
 //
 // text(), setText(), clear(), selectAll(), paste(), undo(), redo(), isUndoAvailable(),
 // isRedoAvailable(), selectedText() and hasSelectedText() hide QLineEdit's: call them
@@ -81,6 +83,32 @@ class TextEntry : public QLineEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // The accessible interface, which reads the model, and the handler that tells the
+  // events of QLineEdit's excerpt in the whole text's offsets (text_entry_accessible.cpp).
+  class Accessible;
+  // What becomes of the accessibility events that QLineEdit sends about its excerpt:
+  // moved to the whole text's offsets; dropped while the excerpt is placed, as the entry
+  // tells what changed itself; passed on as they are, while it does.
+  enum class ExcerptEvents { moved, dropped, passed };
+  // A change of the whole text: [from, from + removed.size()) became `inserted`.
+  struct TextChange {
+    qsizetype from = 0;
+    QString removed;
+    QString inserted;
+  };
+  // The change that turns `before` into `after`, between their common start and end.
+  [[nodiscard]] static TextChange changeBetween(QStringView before, QStringView after);
+  // Makes QAccessible give each TextEntry the entry's own interface and handle its
+  // events, once however often called.
+  static void installAccessibility();
+  // Tells assistive technology of `change`, then of the selection or the caret where
+  // they differ from `before` (anchor, cursor) or the text changed.
+  void announce(const std::optional<TextChange>& change, std::pair<qsizetype, qsizetype> before);
+  // Selects [anchor, cursor) of the whole text, or places the cursor when they are
+  // equal, as a screen reader asks: within the excerpt through QLineEdit, else by
+  // placing it anew.
+  void selectInText(qsizetype anchor, qsizetype cursor);
+
   // What QLineEdit holds now, for the model.
   [[nodiscard]] ExcerptedText::Excerpt excerpt() const;
   [[nodiscard]] bool excerpted() const { return model_.excerpted(); }
@@ -97,9 +125,10 @@ class TextEntry : public QLineEdit {
   }
   // Gives QLineEdit what the model placed.
   void showPlacement(const ExcerptedText::Placement& placement);
-  // Places the excerpt of `whole` around `cursor`, with `anchor` kept. Touches neither
-  // history.
-  void placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor);
+  // Places the excerpt of `whole` around `cursor`, with `anchor` kept, and tells of
+  // `change`, the one from the text before. Touches neither history.
+  void placeExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor,
+                    const std::optional<TextChange>& change = std::nullopt);
   // placeExcerpt() where the excerpt only moves over the text as it stands: QLineEdit's
   // steps since the last placement are kept as one of the model's first.
   void moveExcerpt(const QString& whole, qsizetype cursor, qsizetype anchor);
@@ -121,6 +150,7 @@ class TextEntry : public QLineEdit {
   void settle(const QEvent& event);
 
   ExcerptedText model_;
+  ExcerptEvents excerpt_events_ = ExcerptEvents::moved;
 };
 
 }  // namespace olmiron

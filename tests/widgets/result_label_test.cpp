@@ -63,7 +63,14 @@ QString accessible_name(QWidget* widget) {
 // The whole text that a screen reader can read from a widget's text interface.
 QString accessible_text(QWidget* widget) {
   QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(widget)->textInterface();
-  return text != nullptr ? text->text(0, text->characterCount()) : QString();
+  if (text == nullptr) return {};
+  // A range comes in parts of a bounded length, each asked for from where the last ended.
+  QString whole;
+  for (QString part; whole.size() < text->characterCount(); whole += part) {
+    part = text->text(static_cast<int>(whole.size()), text->characterCount());
+    if (part.isEmpty()) break;
+  }
+  return whole;
 }
 
 // The text form of a list of words, as Generate shows it.
@@ -571,7 +578,7 @@ class ResultLabelTest : public QObject {
     QCOMPARE(read->text(0, 10), text.left(10));
     QCOMPARE(read->text(static_cast<int>(text.size()) - 10, static_cast<int>(text.size())),
              text.right(10));
-    QCOMPARE(read->text(0, static_cast<int>(text.size())), text);
+    QCOMPARE(accessible_text(label_), text);
   }
 
   // Words that run right to left are drawn left to right in the order generated, each
