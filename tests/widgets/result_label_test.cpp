@@ -814,6 +814,36 @@ class ResultLabelTest : public QObject {
     QCOMPARE(label_->selectedText(), text.mid(middle + 1, label_->cursorPosition() - middle - 1));
   }
 
+  // A double click selects the whole word under it, however long: the word's ends lie
+  // far beyond the few hundred characters about the click that a key looks at.
+  void doubleClickSelectsAWordOfAnyLength_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("clicked");  // which of the word's characters
+    QTest::newRow("600 letters, near its end") << QString(600, u'ж') << 590;
+    QTest::newRow("600 letters, near its start") << QString(600, u'ж') << 10;
+    QTest::newRow("5,000 Hebrew letters") << QString(5'000, u'ש') << 2'500;
+    QTest::newRow("a million letters") << QString(1'000'000, u'ж') << 500'000;
+  }
+  void doubleClickSelectsAWordOfAnyLength() {
+    QFETCH(QString, word);
+    QFETCH(int, clicked);
+    QStringList generated(9, QStringLiteral("слово"));
+    generated[4] = word;
+    const QString text = word_list_of(generated);
+    label_->setText(text);
+    grab_parent(label_);
+    const qsizetype first = text.indexOf(word);
+    label_->showPlace(first + clicked);
+    grab_parent(label_);
+    const QPoint at = label_->characterRect(first + clicked).center();
+    quint64 time = 1'000'000;
+    send_mouse(label_, QEvent::MouseButtonPress, at, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, at, time += 10);
+    send_mouse(label_, QEvent::MouseButtonDblClick, at, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, at, time += 10);
+    QCOMPARE(label_->selectionRange(), std::make_pair(first, first + word.size()));
+  }
+
   // Markup in a result is shown as typed: rendered, the tags would vanish and the label
   // would need far less room.
   void markupIsShownAsTyped() {
