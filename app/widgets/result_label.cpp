@@ -279,13 +279,20 @@ void ResultLabel::showPlace(qsizetype place) {
 
 void ResultLabel::showPlace(qsizetype place, int room) {
   const QRect shown = shownPart();
-  const qreal x =
-      lineRect().left() + runs_.cursorX(text_, std::clamp<qsizetype>(place, 0, text_.size()));
+  place = std::clamp<qsizetype>(place, 0, text_.size());
   room = std::min(room, shown.width() / 4);
-  if (x < shown.left() + room) {
-    scrollBy(shown.left() + room - x);
-  } else if (x > shown.left() + shown.width() - room) {
-    scrollBy(shown.left() + shown.width() - room - x);
+  // What a scroll brings into sight is shaped here, as its paint would, and may move
+  // the place: scrolled again until it stays (a step or two; the bound is a guard).
+  for (int step = 0; step < 4; ++step) {
+    const qreal x = lineRect().left() + runs_.cursorX(text_, place);
+    const qreal before = scroll_;
+    if (x < shown.left() + room) {
+      scrollBy(shown.left() + room - x);
+    } else if (x > shown.left() + shown.width() - room) {
+      scrollBy(shown.left() + shown.width() - room - x);
+    }
+    if (scroll_ == before) return;
+    runs_.settleFor(text_, lineRect().left(), shown);
   }
 }
 
