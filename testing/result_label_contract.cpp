@@ -37,8 +37,8 @@ using olmiron::ResultRuns;
 using Range = std::pair<qsizetype, qsizetype>;
 
 // How far about a place the label looks for the boundaries of characters and words: a
-// caret key or a double click inside a word or a cluster longer than this stops at this
-// distance, the label's bound on what a key costs.
+// caret key inside a word or a cluster longer than this stops at this distance, the
+// label's bound on what a key costs. A double click takes the whole word however long.
 constexpr qsizetype boundary_reach = 512;
 // A boundary found this near a cut into the text counts as the cut: beyond this the
 // rules of boundaries see past the cut.
@@ -503,17 +503,9 @@ bool Round::double_click(bool triple) {
     clock_.send(label_, QEvent::MouseButtonRelease, at, Qt::NoButton);
     return expect(what, {0, text.size()}, text.size());
   }
-  // The word, space or sign that holds the character, as far as the label looks.
-  const Range before = reach_about(text, *index + 1);
-  const Range after = reach_about(text, *index);
+  // The word, space or sign that holds the character.
   qsizetype first = boundary_in_whole(text, *index + 1, QTextBoundaryFinder::Word, false, false);
-  if (first <= before.first || (before.first > 0 && first < before.first + boundary_guard)) {
-    first = before.first;
-  }
   qsizetype end = boundary_in_whole(text, *index, QTextBoundaryFinder::Word, true, false);
-  if (end >= after.second || (after.second < text.size() && end > after.second - boundary_guard)) {
-    end = after.second;
-  }
   // Inside a quoted word of a list, between its quotes.
   for (const olmiron::ItemSpan& item : olmiron::list_items(text)) {
     if (*index > item.first && *index < item.end - 1) {

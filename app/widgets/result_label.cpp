@@ -62,20 +62,30 @@ class NearBoundaries {
 
   // The next boundary after the place, or the window's end.
   qsizetype next(bool word_start = false) {
+    at_cut_ = false;
     while (true) {
       const qsizetype found = finder_.toNextBoundary();
-      if (found < 0 || (cut_at_end_ && from_ + found > to_ - boundary_guard)) return to_;
+      if (found < 0 || (cut_at_end_ && from_ + found > to_ - boundary_guard)) {
+        at_cut_ = cut_at_end_;
+        return to_;
+      }
       if (!word_start || startsWord()) return from_ + found;
     }
   }
   // The boundary before the place, or the window's start.
   qsizetype previous(bool word_start = false) {
+    at_cut_ = false;
     while (true) {
       const qsizetype found = finder_.toPreviousBoundary();
-      if (found < 0 || (from_ > 0 && found < boundary_guard)) return from_;
+      if (found < 0 || (from_ > 0 && found < boundary_guard)) {
+        at_cut_ = from_ > 0;
+        return from_;
+      }
       if (!word_start || startsWord()) return from_ + found;
     }
   }
+  // Whether the last place given is the window's cut into the text, not a boundary.
+  [[nodiscard]] bool atCut() const { return at_cut_; }
 
  private:
   [[nodiscard]] bool startsWord() const {
@@ -85,17 +95,33 @@ class NearBoundaries {
   qsizetype from_;
   qsizetype to_;
   bool cut_at_end_;
+  bool at_cut_ = false;
   QTextBoundaryFinder finder_;
 };
 
 // The word (or the space or sign, which the boundaries of words also set apart) that
-// holds the character at `index`.
-std::pair<qsizetype, qsizetype> word_at(const QString& text, qsizetype index) {
+// holds the character at `index`, cut to [low, high) if it reaches beyond. A word longer
+// than a window is followed window by window from each cut, each new window reaching
+// past the last one's unsure part: a double click costs the word's length.
+std::pair<qsizetype, qsizetype> word_at(const QString& text, qsizetype index, qsizetype low,
+                                        qsizetype high) {
   if (text.isEmpty()) return {0, 0};
   index = std::clamp<qsizetype>(index, 0, text.size() - 1);
-  NearBoundaries before(text, index + 1, QTextBoundaryFinder::Word);
-  NearBoundaries after(text, index, QTextBoundaryFinder::Word);
-  return {before.previous(), after.next()};
+  qsizetype first = index + 1;
+  while (true) {
+    NearBoundaries before(text, first, QTextBoundaryFinder::Word);
+    first = before.previous();
+    if (!before.atCut() || first <= low) break;
+    first += boundary_guard;
+  }
+  qsizetype end = index;
+  while (true) {
+    NearBoundaries after(text, end, QTextBoundaryFinder::Word);
+    end = after.next();
+    if (!after.atCut() || end >= high) break;
+    end -= boundary_guard;
+  }
+  return {std::max(first, low), std::min(end, high)};
 }
 
 }  // namespace
@@ -253,13 +279,20 @@ void ResultLabel::showPlace(qsizetype place) {
 
 void ResultLabel::showPlace(qsizetype place, int room) {
   const QRect shown = shownPart();
-  const qreal x =
-      lineRect().left() + runs_.cursorX(text_, std::clamp<qsizetype>(place, 0, text_.size()));
+  place = std::clamp<qsizetype>(place, 0, text_.size());
   room = std::min(room, shown.width() / 4);
-  if (x < shown.left() + room) {
-    scrollBy(shown.left() + room - x);
-  } else if (x > shown.left() + shown.width() - room) {
-    scrollBy(shown.left() + shown.width() - room - x);
+  // What a scroll brings into sight is shaped here, as its paint would, and may move
+  // the place: scrolled again until it stays (a step or two; the bound is a guard).
+  for (int step = 0; step < 4; ++step) {
+    const qreal x = lineRect().left() + runs_.cursorX(text_, place);
+    const qreal before = scroll_;
+    if (x < shown.left() + room) {
+      scrollBy(shown.left() + room - x);
+    } else if (x > shown.left() + shown.width() - room) {
+      scrollBy(shown.left() + shown.width() - room - x);
+    }
+    if (scroll_ == before) return;
+    runs_.settleFor(text_, lineRect().left(), shown);
   }
 }
 
@@ -449,15 +482,17 @@ void ResultLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   const QPoint at = event->position().toPoint();
   const qsizetype under = characterAt(at);
-  auto [first, end] = word_at(text_, under);
   // Inside a quoted word of a list, never past its quotes, which the rules of words may
   // join to it (a Hebrew letter and an apostrophe).
+  qsizetype low = 0;
+  qsizetype high = text_.size();
   const auto item = std::ranges::partition_point(
       items_, [under](const ItemSpan& item) { return item.end <= under; });
   if (item != items_.end() && under > item->first && under < item->end - 1) {
-    first = std::max(first, item->first + 1);
-    end = std::min(end, item->end - 1);
+    low = item->first + 1;
+    high = item->end - 1;
   }
+  const auto [first, end] = word_at(text_, under, low, high);
   anchor_ = first;
   moveCaret(end, true, Sight::none);
   putInX11Selection();

@@ -468,8 +468,7 @@ const QFont& ResultRuns::fontOf(const TextRun& run) const {
   return run.shaped ? shaped_font_ : plain_font_;
 }
 
-void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
-                      QRect exposed, const DrawnSelection& selection) {
+PaintedRuns ResultRuns::settledRunsFor(const QString& text, qreal left, QRect exposed) {
   const qreal overhang = QFontMetricsF(shaped_font_).height();
   // However thin the runs, no more than a few for each eight columns.
   const qsizetype max_runs = 8 + exposed.width() / 8;
@@ -484,6 +483,16 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
     refine(text, found.first, found.end);
     found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
   }
+  return found;
+}
+
+void ResultRuns::settleFor(const QString& text, qreal left, QRect exposed) {
+  static_cast<void>(settledRunsFor(text, left, exposed));
+}
+
+void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
+                      QRect exposed, const DrawnSelection& selection) {
+  const PaintedRuns found = settledRunsFor(text, left, exposed);
   const auto draw_runs = [&] {
     for (qsizetype i = found.first; i < found.end; ++i) {
       const TextRun& run = runs_[static_cast<std::size_t>(i)];

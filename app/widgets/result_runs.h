@@ -119,6 +119,9 @@ class ResultRuns {
   // The x of the caret before the character at `index` (after the last at the text's
   // end), on the side the character's direction starts from.
   [[nodiscard]] qreal cursorX(const QString& text, qsizetype index) const;
+  // Makes exact what draw() would for `exposed` (refine()), without drawing it: places
+  // found after it stay put when that part is drawn. Costs the shaping of those runs.
+  void settleFor(const QString& text, qreal left, QRect exposed);
 
  private:
   // Makes runs [first, end) (in visual order) exact, shaping those that are estimates,
@@ -129,6 +132,8 @@ class ResultRuns {
   // nearest estimate, right or else left, settles), and only with no estimate left
   // does the line's width change. Costs the shaping of the runs.
   void refine(const QString& text, qsizetype first, qsizetype end);
+  // The runs draw() draws for `exposed`, made exact first.
+  [[nodiscard]] PaintedRuns settledRunsFor(const QString& text, qreal left, QRect exposed);
   void layOutSegment(const QString& text, qsizetype first, qsizetype end, bool item);
   [[nodiscard]] qreal measured(const QString& text, TextRun& run);
   [[nodiscard]] qreal shapedWidth(const QString& text, const TextRun& run) const;

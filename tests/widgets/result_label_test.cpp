@@ -821,6 +821,75 @@ class ResultLabelTest : public QObject {
     QCOMPARE(label_->selectedText(), text.mid(middle + 1, label_->cursorPosition() - middle - 1));
   }
 
+  // A key keeps the caret in sight in a long shaped result too, where the runs about it
+  // are only estimated until they are drawn: the paint that shapes them must not move
+  // the caret out of the part that shows.
+  void caretStaysInSightInALongShapedResult() {
+    QStringList generated;
+    for (int word = 0; word < 9; ++word) generated.append(random_arabic_word(100'000 + word));
+    const QString text = word_list_of(generated);
+    label_->setText(text);
+    label_->setFocus();
+    grab_parent(label_);
+    const auto check_caret_in_sight = [&](const char* key, int press) {
+      grab_parent(label_);  // the paint, which shapes what shows
+      // The character after the caret, which a right-to-left word draws on its left.
+      const QRect after = label_->characterRect(label_->cursorPosition());
+      const QRect shown = shown_part(label_);
+      QVERIFY2(
+          after.right() >= shown.left() && after.left() <= shown.right(),
+          qPrintable(QStringLiteral("%1 #%2: the caret at %3 is drawn at x %4..%5, out of %6..%7")
+                         .arg(QLatin1String(key))
+                         .arg(press)
+                         .arg(label_->cursorPosition())
+                         .arg(after.left())
+                         .arg(after.right())
+                         .arg(shown.left())
+                         .arg(shown.right())));
+    };
+    for (int press = 0; press < 60; ++press) {
+      QTest::keyClick(label_, Qt::Key_Right, Qt::ControlModifier);
+      check_caret_in_sight("Ctrl+Right", press);
+      if (QTest::currentTestFailed()) return;
+    }
+    QTest::keyClick(label_, Qt::Key_End);
+    for (int press = 0; press < 60; ++press) {
+      QTest::keyClick(label_, Qt::Key_Left, Qt::ControlModifier);
+      check_caret_in_sight("Ctrl+Left", press);
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+
+  // A double click selects the whole word under it, however long: the word's ends lie
+  // far beyond the few hundred characters about the click that a key looks at.
+  void doubleClickSelectsAWordOfAnyLength_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("clicked");  // which of the word's characters
+    QTest::newRow("600 letters, near its end") << QString(600, u'ж') << 590;
+    QTest::newRow("600 letters, near its start") << QString(600, u'ж') << 10;
+    QTest::newRow("5,000 Hebrew letters") << QString(5'000, u'ש') << 2'500;
+    QTest::newRow("a million letters") << QString(1'000'000, u'ж') << 500'000;
+  }
+  void doubleClickSelectsAWordOfAnyLength() {
+    QFETCH(QString, word);
+    QFETCH(int, clicked);
+    QStringList generated(9, QStringLiteral("слово"));
+    generated[4] = word;
+    const QString text = word_list_of(generated);
+    label_->setText(text);
+    grab_parent(label_);
+    const qsizetype first = text.indexOf(word);
+    label_->showPlace(first + clicked);
+    grab_parent(label_);
+    const QPoint at = label_->characterRect(first + clicked).center();
+    quint64 time = 1'000'000;
+    send_mouse(label_, QEvent::MouseButtonPress, at, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, at, time += 10);
+    send_mouse(label_, QEvent::MouseButtonDblClick, at, time += 10);
+    send_mouse(label_, QEvent::MouseButtonRelease, at, time += 10);
+    QCOMPARE(label_->selectionRange(), std::make_pair(first, first + word.size()));
+  }
+
   // Markup in a result is shown as typed: rendered, the tags would vanish and the label
   // would need far less room.
   void markupIsShownAsTyped() {
