@@ -173,20 +173,34 @@ struct LaidOutItem {
 
 }  // namespace
 
-PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed, qreal overhang,
-                          qsizetype max_runs) {
-  if (exposed.isEmpty()) return {};
+PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed, qreal overhang) {
+  if (exposed.isEmpty() || ends.empty()) return {};
   const qreal from = exposed.left() - overhang - left;
   const qreal to = exposed.left() + exposed.width() + overhang - left;
-  // A run reaches into [from, to) when it ends after `from` and starts before `to`.
+  // A run reaches into [from, to) when it ends after `from` and starts before `to`: the
+  // last one is the first that ends at or after `to`, unless the line starts there.
   const auto first = std::ranges::partition_point(ends, [from](qreal end) { return end <= from; });
-  auto end = first;
-  while (end != ends.end() && end - first < max_runs) {
-    const qreal start = end == ends.begin() ? 0 : *(end - 1);
-    if (start >= to) break;
-    ++end;
-  }
+  const auto last = std::ranges::partition_point(ends, [to](qreal end) { return end < to; });
+  const bool last_reaches = last != ends.end() && (last != ends.begin() || to > 0);
+  const auto end = std::max(first, last_reaches ? last + 1 : last);
   return {.first = first - ends.begin(), .end = end - ends.begin()};
+}
+
+qsizetype painted_run(std::span<const qreal> ends, qsizetype run) {
+  const auto count = static_cast<qsizetype>(ends.size());
+  const auto buried = [&](qsizetype at) {
+    return at >= max_runs_in_a_pixel &&
+           ends[static_cast<std::size_t>(at)] -
+                   ends[static_cast<std::size_t>(at - max_runs_in_a_pixel)] <
+               1;
+  };
+  while (run < count && buried(run)) {
+    // On past the runs that end where this one does, which are buried with it.
+    const qreal at = ends[static_cast<std::size_t>(run)];
+    const auto past = std::ranges::partition_point(ends, [at](qreal end) { return end <= at; });
+    run = std::max(run + 1, static_cast<qsizetype>(past - ends.begin()));
+  }
+  return std::min(run, count);
 }
 
 void ResultRuns::clear() {
@@ -470,20 +484,23 @@ const QFont& ResultRuns::fontOf(const TextRun& run) const {
 
 PaintedRuns ResultRuns::settledRunsFor(const QString& text, qreal left, QRect exposed) {
   const qreal overhang = QFontMetricsF(shaped_font_).height();
-  // However thin the runs, no more than a few for each eight columns.
-  const qsizetype max_runs = 8 + exposed.width() / 8;
-  PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
   // Every run drawn is exact and stays put from now on. Shaping may move a run not yet
-  // drawn into the rectangle, which is then refined in turn.
-  const auto all_drawn_before = [this](PaintedRuns painted) {
-    return std::all_of(drawn_.begin() + painted.first, drawn_.begin() + painted.end,
-                       [](bool drawn) { return drawn; });
-  };
-  while (!all_drawn_before(found)) {
-    refine(text, found.first, found.end);
-    found = runs_to_paint(ends_, left, exposed, overhang, max_runs);
+  // drawn into the rectangle, or out of a pile, which is then refined in turn.
+  for (;;) {
+    const PaintedRuns found = runs_to_paint(ends_, left, exposed, overhang);
+    qsizetype first = painted_run(ends_, found.first);
+    while (first < found.end && drawn_[static_cast<std::size_t>(first)]) {
+      first = painted_run(ends_, first + 1);
+    }
+    if (first >= found.end) return found;
+    // The stretch of painted runs not yet drawn that starts there, refined as one.
+    qsizetype end = first + 1;
+    while (end < found.end && !drawn_[static_cast<std::size_t>(end)] &&
+           painted_run(ends_, end) == end) {
+      ++end;
+    }
+    refine(text, first, end);
   }
-  return found;
 }
 
 void ResultRuns::settleFor(const QString& text, qreal left, QRect exposed) {
@@ -493,8 +510,9 @@ void ResultRuns::settleFor(const QString& text, qreal left, QRect exposed) {
 void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal baseline,
                       QRect exposed, const DrawnSelection& selection) {
   const PaintedRuns found = settledRunsFor(text, left, exposed);
+  const auto painted = [&](qsizetype from) { return painted_run(ends_, from); };
   const auto draw_runs = [&] {
-    for (qsizetype i = found.first; i < found.end; ++i) {
+    for (qsizetype i = painted(found.first); i < found.end; i = painted(i + 1)) {
       const TextRun& run = runs_[static_cast<std::size_t>(i)];
       // Drawn from a whole pixel near the run, so that glyph positions stay small numbers
       // even on a line millions of pixels wide.
@@ -513,7 +531,7 @@ void ResultRuns::draw(QPainter& painter, const QString& text, qreal left, qreal 
   // stretch of it.
   QList<QRectF> selected;
   if (selection.end > selection.first) {
-    for (qsizetype i = found.first; i < found.end; ++i) {
+    for (qsizetype i = painted(found.first); i < found.end; i = painted(i + 1)) {
       const TextRun& run = runs_[static_cast<std::size_t>(i)];
       const qsizetype from = std::max(selection.first, run.first);
       const qsizetype to = std::min(selection.end, run.first + run.length);

@@ -55,14 +55,25 @@ struct PaintedRuns {
   friend bool operator==(const PaintedRuns&, const PaintedRuns&) = default;
 };
 
-// The runs to draw for the `exposed` rectangle, from where each run ends, in visual
+// The runs that reach into the `exposed` rectangle, from where each run ends, in visual
 // order (`ends`, not decreasing, x 0 being the line's left end), with the line's left
 // end at x `left`: every run that reaches into the rectangle's columns widened by
-// `overhang` on each side, for glyphs that overhang their run; at most `max_runs` of
-// them from the left, so that a pile of runs with no width costs a bounded paint. An
-// empty rectangle gives none. Costs O(log runs).
+// `overhang` on each side, for glyphs that overhang their run. Of these a paint draws
+// those that painted_run() gives. An empty rectangle gives none. Costs O(log runs).
 [[nodiscard]] PaintedRuns runs_to_paint(std::span<const qreal> ends, qreal left, QRect exposed,
-                                        qreal overhang, qsizetype max_runs);
+                                        qreal overhang);
+
+// How many runs a paint draws at most where they stand within a pixel of each other.
+inline constexpr qsizetype max_runs_in_a_pixel = 8;
+
+// The first run from `run` on that a paint draws: every run but one that, with the
+// max_runs_in_a_pixel - 1 runs before it, spans less than a pixel. So a pile of runs
+// with no width (a long run of marks with nothing to stand on, cut into runs) costs a
+// bounded paint, and every rectangle that reaches a run draws it or leaves it alike.
+// `ends.size()` when there is none. Costs O(log runs) for each place it passes.
+//
+//   painted_run({10, 10, ..., 10, 20}, 0)  // run 0; from run 8 on, 20 at the end
+[[nodiscard]] qsizetype painted_run(std::span<const qreal> ends, qsizetype run);
 
 // A part of the text drawn as selected: QChars [first, end), filled with `highlight`
 // over the line's rows [top, top + height), its glyphs in `highlighted_text`.

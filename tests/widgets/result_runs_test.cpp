@@ -50,7 +50,6 @@ struct PaintRow {
   qreal left;
   QRect exposed;
   qreal overhang;
-  qsizetype max_runs;
   olmiron::PaintedRuns expected;
 };
 
@@ -112,7 +111,6 @@ class ResultRunsTest : public QObject {
     QTest::addColumn<qreal>("left");
     QTest::addColumn<QRect>("exposed");
     QTest::addColumn<qreal>("overhang");
-    QTest::addColumn<qsizetype>("max_runs");
     QTest::addColumn<qsizetype>("first");
     QTest::addColumn<qsizetype>("end");
     const PaintRow rows[] = {
@@ -121,7 +119,6 @@ class ResultRunsTest : public QObject {
          .left = 0,
          .exposed = QRect(12, 0, 5, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 1, .end = 2}},
         // Columns 10 to 29 are run 1's exactly: the neighbours only border them.
         {.name = "on a run's edges",
@@ -129,42 +126,30 @@ class ResultRunsTest : public QObject {
          .left = 0,
          .exposed = QRect(10, 0, 20, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 1, .end = 2}},
         {.name = "the overhang takes in the neighbours",
          .ends = six_runs,
          .left = 0,
          .exposed = QRect(10, 0, 20, 10),
          .overhang = 1,
-         .max_runs = 100,
          .expected = {.first = 0, .end = 3}},
         {.name = "runs with no width where it shows",
          .ends = six_runs,
          .left = 0,
          .exposed = QRect(55, 0, 10, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 2, .end = 6}},
-        {.name = "no more than max_runs",
-         .ends = six_runs,
-         .left = 0,
-         .exposed = QRect(55, 0, 10, 10),
-         .overhang = 0,
-         .max_runs = 2,
-         .expected = {.first = 2, .end = 4}},
         {.name = "left of the line",
          .ends = six_runs,
          .left = 200,
          .exposed = QRect(0, 0, 50, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 0, .end = 0}},
         {.name = "right of the line",
          .ends = six_runs,
          .left = 0,
          .exposed = QRect(150, 0, 20, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 6, .end = 6}},
         // A line 3000 wide centred on a label 400 wide: columns 0 to 399 are x 1300 to
         // 1699 of the line, runs 43 (from 1290) to 56 (to 1710).
@@ -173,25 +158,22 @@ class ResultRunsTest : public QObject {
          .left = -1300,
          .exposed = QRect(0, 0, 400, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 43, .end = 57}},
         {.name = "fractional places",
          .ends = {10.25, 20.5},
          .left = 0.5,
          .exposed = QRect(10, 0, 1, 10),
          .overhang = 0,
-         .max_runs = 100,
          .expected = {.first = 0, .end = 2}},
         {.name = "an empty rectangle",
          .ends = six_runs,
          .left = 0,
          .exposed = QRect(12, 0, 0, 10),
          .overhang = 5,
-         .max_runs = 100,
          .expected = {.first = 0, .end = 0}},
     };
     for (const PaintRow& row : rows) {
-      QTest::newRow(row.name) << row.ends << row.left << row.exposed << row.overhang << row.max_runs
+      QTest::newRow(row.name) << row.ends << row.left << row.exposed << row.overhang
                               << row.expected.first << row.expected.end;
     }
   }
@@ -200,14 +182,49 @@ class ResultRunsTest : public QObject {
     QFETCH(qreal, left);
     QFETCH(QRect, exposed);
     QFETCH(qreal, overhang);
-    QFETCH(qsizetype, max_runs);
     QFETCH(qsizetype, first);
     QFETCH(qsizetype, end);
     const std::vector<qreal> places(ends.begin(), ends.end());
-    const olmiron::PaintedRuns found =
-        olmiron::runs_to_paint(places, left, exposed, overhang, max_runs);
+    const olmiron::PaintedRuns found = olmiron::runs_to_paint(places, left, exposed, overhang);
     QCOMPARE(found.first, first);
     QCOMPARE(found.end, end);
+  }
+
+  // Of runs that stand within a pixel of each other a paint draws a few, the same
+  // whichever run it starts from: all the runs a walk from `from` gives.
+  void paintDrawsAFewRunsOfAPile_data() {
+    QTest::addColumn<QList<qreal>>("ends");
+    QTest::addColumn<qsizetype>("from");
+    QTest::addColumn<QList<qsizetype>>("painted");
+    // Run 0 is 5 wide, run 1 too, runs 2 to 20 have no width.
+    QList<qreal> pile{5};
+    for (int i = 0; i < 20; ++i) pile << 10;
+    pile << 20 << 20 << 30;
+    const QList<qsizetype> pile_painted{0, 1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23};
+    QTest::newRow("runs of some width")
+        << six_runs << qsizetype{0} << QList<qsizetype>{0, 1, 2, 3, 4, 5};
+    QTest::newRow("a pile of twenty with no width") << pile << qsizetype{0} << pile_painted;
+    QTest::newRow("from inside the pile")
+        << pile << qsizetype{5} << QList<qsizetype>{5, 6, 7, 8, 21, 22, 23};
+    QTest::newRow("from where the pile is buried")
+        << pile << qsizetype{12} << QList<qsizetype>{21, 22, 23};
+    QList<qreal> thin;
+    for (int i = 1; i <= 40; ++i) thin << 0.1 * i;
+    QTest::newRow("forty a tenth of a pixel wide")
+        << thin << qsizetype{0} << QList<qsizetype>{0, 1, 2, 3, 4, 5, 6, 7};
+  }
+  void paintDrawsAFewRunsOfAPile() {
+    QFETCH(QList<qreal>, ends);
+    QFETCH(qsizetype, from);
+    QFETCH(QList<qsizetype>, painted);
+    const std::vector<qreal> places(ends.begin(), ends.end());
+    QList<qsizetype> walked;
+    const auto count = static_cast<qsizetype>(places.size());
+    for (qsizetype run = olmiron::painted_run(places, from); run < count;
+         run = olmiron::painted_run(places, run + 1)) {
+      walked << run;
+    }
+    QCOMPARE(walked, painted);
   }
 
   void runsCoverTheTextAsDrawn_data() {
