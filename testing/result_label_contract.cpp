@@ -200,6 +200,15 @@ Range ordered(qsizetype one, qsizetype other) {
   return {std::min(one, other), std::max(one, other)};
 }
 
+// Where a selection of `label` is anchored: the end of it away from the caret, or the
+// caret with nothing selected.
+qsizetype anchor_of(const ResultLabel& label) {
+  const qsizetype caret = label.cursorPosition();
+  if (!label.hasSelectedText()) return caret;
+  const auto [first, end] = label.selectionRange();
+  return caret == first ? end : first;
+}
+
 std::string range_text(Range range) {
   return "[" + std::to_string(range.first) + ", " + std::to_string(range.second) + ")";
 }
@@ -371,7 +380,7 @@ bool Round::key() {
   const QString text = label_.text();
   const qsizetype caret = label_.cursorPosition();
   const auto [first, end] = label_.selectionRange();
-  const qsizetype anchor = label_.hasSelectedText() ? (caret == first ? end : first) : caret;
+  const qsizetype anchor = anchor_of(label_);
   const bool forward = key == Qt::Key_Right || key == Qt::Key_End;
   qsizetype to = 0;
   if (key == Qt::Key_Home || key == Qt::Key_End) {
@@ -439,9 +448,7 @@ bool Round::click(bool shift) {
                            (index ? std::to_string(*index) : std::string("(none)"));
   log_.add(what);
   if (!index) return true;
-  const qsizetype caret = label_.cursorPosition();
-  const auto [first, end] = label_.selectionRange();
-  const qsizetype anchor = label_.hasSelectedText() ? (caret == first ? end : first) : caret;
+  const qsizetype anchor = anchor_of(label_);
   const QPoint at = centre_of(*index);
   if (label_.characterAt(at) != *index) {
     return fail(what, "the character at its centre is " + std::to_string(label_.characterAt(at)));

@@ -38,7 +38,7 @@ class ResultLabelAtspiTest : public QObject {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const std::optional<atspi_client::Bus> session_bus = atspi_client::Bus::ofSession();
     QVERIFY2(session_bus.has_value(), "no accessibility bus: run under with_a11y_bus.sh");
-    const atspi_client::Bus& bus = *session_bus;
+    const atspi_client::Bus bus = session_bus.value_or(atspi_client::Bus(QString()));
 
     const QString word(1'000'000, u'ж');
     window_.discard_trace();

@@ -139,11 +139,12 @@ class ResultLabelXTest : public QObject {
       QPoint place;  // in the window
     };
     const std::vector<Target> targets = {
-        {olmiron::button, olmiron::button->geometry().center()},
-        {olmiron::changer, olmiron::changer->geometry().center()},
-        {olmiron::change, olmiron::change->geometry().center()},
-        {olmiron::message, olmiron::message->geometry().center()},
-        {olmiron::answerr, QPoint(200, olmiron::answerr->geometry().center().y())},
+        {.widget = olmiron::button, .place = olmiron::button->geometry().center()},
+        {.widget = olmiron::changer, .place = olmiron::changer->geometry().center()},
+        {.widget = olmiron::change, .place = olmiron::change->geometry().center()},
+        {.widget = olmiron::message, .place = olmiron::message->geometry().center()},
+        {.widget = olmiron::answerr,
+         .place = QPoint(200, olmiron::answerr->geometry().center().y())},
     };
     // Generate first, just after the pointer has rested on the label.
     for (const Target& target : targets) {
