@@ -254,7 +254,7 @@ class ResultLabelTest : public QObject {
   }
 
   // A selection outlives the focus going to a popup (a menu) or another window, and
-  // goes when the focus moves on within the window, as QLabel's does, on either path.
+  // goes when the focus moves on within the window, as QLabel's does, at any length.
   void selectionOutlivesAPopupButNotTheFocusMovingOn_data() {
     QTest::addColumn<int>("word_length");
     QTest::addColumn<int>("reason");
@@ -560,7 +560,7 @@ class ResultLabelTest : public QObject {
     QTest::newRow("120 emoji, whole") << emoji.repeated(120) << emoji.repeated(120);
     QTest::newRow("121 emoji, their start and length")
         << emoji.repeated(121) << emoji.repeated(60) + QStringLiteral("… (121 символ)");
-    QTest::newRow("a result on the plain label, its start and length")
+    QTest::newRow("a result of ordinary length, its start and length")
         << plain_long
         << QStringLiteral("['") + QString(58, u'ж') + QStringLiteral("… (2736 символов)");
   }
